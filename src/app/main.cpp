@@ -149,6 +149,7 @@ QString administratorPassword()
 void writeFirstLogin(const QString &path, const HisDb::ServerAccounts &accounts)
 {
     IniFile firstLogin(path);
+    firstLogin.restrictToOwner();
     firstLogin.writeString(QStringLiteral("MAIN"), QStringLiteral("FirstName"),
                            EncryptSalted(QStringLiteral("first"), accounts.bootstrapUser));
     firstLogin.writeString(QStringLiteral("MAIN"), QStringLiteral("FirstPass"),

@@ -31,37 +31,7 @@ QString nameById(const QString &sql, const QString &id)
     return Field::valueText(firstValue(sql, {{QStringLiteral("ID"), delphiTrim(id)}}));
 }
 
-// Takes the record's row for the save's unit of work, if it still stands where the window read it
-// (its department, none for a record in store), so that no other workstation's save comes between
-// this check and the save's writes. Whether another workstation moved it meanwhile, its using
-// departments unchanged by this save; false for a record that is not there (the record procedure
-// refuses that by name).
-bool movedMeanwhile(const AssetEditRules::SaveRequest &request)
-{
-    const QString loaded = delphiTrim(request.previousDepartment);
-    Query claim;
-    claim.SetSQL(QStringLiteral(
-        "update SB_DA0000 set SSBM00 = SSBM00 where DAXXID = :DAXXID and nvl(SSBM00, 0) = :SSBM00"));
-    claim.setParam(QStringLiteral("DAXXID"), request.record);
-    claim.setParam(QStringLiteral("SSBM00"), loaded.isEmpty() ? 0 : loaded.toLongLong());
-    claim.ExecSQL();
-    if (claim.RowsAffected() == 0)
-        return firstValue(QStringLiteral("select count(*) from SB_DA0000 where DAXXID = :DAXXID"),
-                          {{QStringLiteral("DAXXID"), request.record}})
-                   .toInt() > 0;
-    // A single department registered in place of the one the window read: the record must still
-    // have no other (another workstation may have shared it out meanwhile).
-    return request.registerDepartment && !request.endOtherDepartments && !request.departmentList &&
-           AssetEditRules::activeDepartmentCount(request.record) > 1;
-}
-
 } // namespace
-
-QString AssetEditRules::changedMeanwhileMessage()
-{
-    return QStringLiteral(
-        "该资产的使用部门已被其他工作站修改，本次保存已撤销。请关闭档案窗口，重新打开后再修改。");
-}
 
 QString AssetEditRules::loadSql()
 {
@@ -165,16 +135,8 @@ AssetEditRules::SaveOutcome AssetEditRules::save(const SaveRequest &request)
     };
     try {
         const MaintenanceOutcome outcome = UnitOfWork::run([&](UnitOfWork &unit) {
-            // The window's fields are what it read before this unit of work: saved over a record
-            // that another workstation has moved since, they would move it back unseen.
-            if (movedMeanwhile(request)) {
-                unit.rollback();
-                return MaintenanceOutcome{
-                    false, changedMeanwhileMessage(),
-                    QStringLiteral("DAXXID %1 no longer stands as loaded (department %2)")
-                        .arg(request.record)
-                        .arg(request.previousDepartment)};
-            }
+            // the record procedure refuses a record changed since the window read it (its
+            // RecordAsLoaded parameter), before anything of the save is written
             StoredProc proc(nullptr, QStringLiteral("SP_SB_DAXX00_REG000"));
             for (auto it = request.params.cbegin(); it != request.params.cend(); ++it)
                 proc.setParam(it.key(), it.value());

@@ -48,7 +48,9 @@ int activeDepartmentCount(qint64 record);
 struct SaveRequest
 {
     qint64 record = 0;
-    QVariantHash params; // SP_SB_DAXX00_REG000's parameters (NULL keeps a column)
+    // SP_SB_DAXX00_REG000's parameters (NULL keeps a column), with the record as the window read it
+    // (RecordAsLoaded::kParameter)
+    QVariantHash params;
     // Register the using department (100 %, the whole value) after the record.
     bool registerDepartment = false;
     QString department;
@@ -71,11 +73,10 @@ struct SaveOutcome
 // One unit of work: the record procedure, then the department list or (when asked) the single
 // department with the record's department count; committed when all accepted, rolled back
 // otherwise. Nothing of an edit is written before its save: a cancelled edit leaves no trace.
-// A record that another workstation moved since the window read it (it no longer stands at
-// previousDepartment, or it was shared out over several departments where the save registers one)
-// is not written: the save answers changedMeanwhileMessage().
+// A record that another workstation changed since the window read it (its values, its department
+// or the number of its departments, anything the save would write over) is not written: the record
+// procedure refuses it, naming what changed.
 SaveOutcome save(const SaveRequest &request);
-QString changedMeanwhileMessage();
 
 // Whether a record stands in a store room (its stock flag KCBZ00 "1" or "2"): only an issue puts
 // it into use, so it takes no using department here.

@@ -28,6 +28,30 @@ double percentOf(const QString &text)
     return TextUtil::delphiTrim(text).toDouble();
 }
 
+// Shares by department, in ten-thousandths of a percent.
+using Shares = QMap<QString, qint64>;
+
+Shares sharesOf(const QList<DepartmentListRules::Row> &registered)
+{
+    Shares shares;
+    for (const auto &row : registered)
+        shares[TextUtil::delphiTrim(row.department)] += Money::toFixed(percentOf(row.percent), 4);
+    return shares;
+}
+
+// The record's active using departments and their shares.
+Shares activeShares(qint64 record)
+{
+    Query active;
+    active.SetSQL(QStringLiteral("select BMBH00, SYBFB0 from SB_SYKS00 where DAXXID=:DAXXID and SYZT00='Y'"));
+    active.setParam(QStringLiteral("DAXXID"), record);
+    active.Open();
+    Shares shares;
+    for (int r = 0; r < active.RecordCount(); ++r)
+        shares[Field::valueText(active.value(r, 0))] += Money::toFixed(active.value(r, 1).toDouble(), 4);
+    return shares;
+}
+
 } // namespace
 
 QString DepartmentListRules::listSql()
@@ -99,6 +123,32 @@ MaintenanceOutcome DepartmentListRules::registerList(qint64 record, const QStrin
 {
     const QList<Row> registered = takingPart(rows);
     const QList<qint64> shares = amounts(rows, valueCents);
+    // The record keeps its department while the list names it, else it moves to the first row's:
+    // the record procedure books the move; a single department is also where it stands.
+    Query current;
+    current.SetSQL(QStringLiteral("select SSBM00 from SB_DA0000 where DAXXID=:DAXXID"));
+    current.setParam(QStringLiteral("DAXXID"), record);
+    current.Open();
+    const QString had =
+        current.IsEmpty() ? QString() : TextUtil::delphiTrim(Field::valueText(current.value(0, 0)));
+    current.Close();
+    const QString department = departmentAfter(rows, had);
+    const bool moves = !department.isEmpty() && department != had;
+    auto move = [&] {
+        StoredProc move(nullptr, QStringLiteral("SP_SB_DAXX00_REG000"));
+        move.setParam(QStringLiteral("AD_DAXXID"), record);
+        move.setParam(QStringLiteral("AS_CZBZ00"), QStringLiteral("2"));
+        move.setParam(QStringLiteral("AD_SSBM00"), department);
+        move.setParam(QStringLiteral("AD_LRR000"), LoginState.CurUserID);
+        return ExecMaintenanceProc(move);
+    };
+    // A list that names what the record holds once it has moved (the move passes the share of the
+    // department it leaves to the one it goes to) registers nothing anew: the rows stay as they
+    // are, the moved share's row starting with the move, as a transfer leaves them.
+    Shares held = activeShares(record);
+    if (moves && held.contains(had))
+        held[department] += held.take(had);
+    const bool unchanged = held == sharesOf(registered);
     auto call = [&](const QString &department, double percent, qint64 amountCents) {
         StoredProc proc(nullptr, QStringLiteral("SP_SB_DAXX00_KSSYDJ"));
         proc.setParam(QStringLiteral("ad_DAXXID"), record);
@@ -110,31 +160,17 @@ MaintenanceOutcome DepartmentListRules::registerList(qint64 record, const QStrin
         proc.setParam(QStringLiteral("ad_CZY000"), LoginState.CurUserID);
         return ExecMaintenanceProc(proc);
     };
-    MaintenanceOutcome outcome = call(QStringLiteral("0"), 0, 0);
-    for (int i = 0; outcome.accepted && i < registered.size(); ++i)
-        outcome = call(TextUtil::delphiTrim(registered.at(i).department), percentOf(registered.at(i).percent),
-                       shares.at(i));
+    MaintenanceOutcome outcome{true, QString(), QString()};
+    if (!unchanged) {
+        outcome = call(QStringLiteral("0"), 0, 0);
+        for (int i = 0; outcome.accepted && i < registered.size(); ++i)
+            outcome = call(TextUtil::delphiTrim(registered.at(i).department),
+                           percentOf(registered.at(i).percent), shares.at(i));
+    }
+    if (outcome.accepted && moves)
+        outcome = move();
     if (!outcome.accepted)
         return outcome;
-    // The record keeps its department while the list names it, else it moves to the first row's:
-    // the record procedure books the move; a single department is also where it stands.
-    Query current;
-    current.SetSQL(QStringLiteral("select SSBM00 from SB_DA0000 where DAXXID=:DAXXID"));
-    current.setParam(QStringLiteral("DAXXID"), record);
-    current.Open();
-    const QString had = current.IsEmpty() ? QString() : Field::valueText(current.value(0, 0));
-    current.Close();
-    const QString department = departmentAfter(rows, had);
-    if (!department.isEmpty() && department != TextUtil::delphiTrim(had)) {
-        StoredProc move(nullptr, QStringLiteral("SP_SB_DAXX00_REG000"));
-        move.setParam(QStringLiteral("AD_DAXXID"), record);
-        move.setParam(QStringLiteral("AS_CZBZ00"), QStringLiteral("2"));
-        move.setParam(QStringLiteral("AD_SSBM00"), department);
-        move.setParam(QStringLiteral("AD_LRR000"), LoginState.CurUserID);
-        outcome = ExecMaintenanceProc(move);
-        if (!outcome.accepted)
-            return outcome;
-    }
     Query update;
     update.SetSQL(
         registered.size() == 1

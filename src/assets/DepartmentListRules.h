@@ -44,9 +44,11 @@ QString departmentAfter(const QList<Row> &rows, const QString &current);
 // Registers the list anew (the clearing call, then one call per department in list order, the
 // amounts apportioned from valueCents) and updates the record: its department count, its
 // department (departmentAfter; another one moves it there through SP_SB_DAXX00_REG000, which books
-// the move as a transfer) and, for a single department, its storage location. Runs in the
-// caller's unit of work and ends it neither way; stops at the first refusal, which it returns.
-// Raises DbError.
+// the move as a transfer) and, for a single department, its storage location. A list that names
+// the shares the record holds once so moved (the list saved with a record the save has moved, or
+// one department put in place of another) registers nothing anew: the rows stay as the move leaves
+// them. Runs in the caller's unit of work and ends it neither way; stops at the first refusal,
+// which it returns. Raises DbError.
 MaintenanceOutcome registerList(qint64 record, const QString &inUseDate, const QList<Row> &rows,
                                 qint64 valueCents);
 

@@ -188,6 +188,16 @@ QList<DirectCreation::PlannedRecord> DirectCreation::plan(const QList<Department
     return records;
 }
 
+QString DirectCreation::checkRecordsOfRows(const QList<DepartmentRow> &rows, int count, bool areaCategory)
+{
+    const qsizetype made = plan(rows, count, areaCategory, {}).size();
+    if (made == count)
+        return QString();
+    return QStringLiteral("非法数据: 按各科室的数量将建立%1张卡片，应与设备总数量[%2]相等，请重新核对!")
+        .arg(made)
+        .arg(count);
+}
+
 DirectCreation::Numbers DirectCreation::nextNumbers(const Numbers &previous, const QString &assetCode,
                                                     bool drawEachCard)
 {
@@ -303,9 +313,12 @@ DirectCreation::Outcome writeCreatedRecords(const DirectCreation::Request &reque
 
 DirectCreation::Outcome DirectCreation::save(const Request &request, HisConnection *connection)
 {
+    Outcome outcome;
+    outcome.message = checkRecordsOfRows(request.departments, request.count, request.areaCategory);
+    if (!outcome.message.isEmpty())
+        return outcome;
     const QList<PlannedRecord> records =
         plan(request.departments, request.count, request.areaCategory, request.amounts);
-    Outcome outcome;
     Numbers numbers;
     try {
         // Run again after a conflict, from the first numbers and with new ids.
@@ -435,7 +448,8 @@ QString DirectCreation::splitEnter(QList<DepartmentRow> &rows, int row, int colu
     return QString();
 }
 
-DirectCreation::SplitProblem DirectCreation::checkSplit(QList<DepartmentRow> &rows, double total)
+DirectCreation::SplitProblem DirectCreation::checkSplit(QList<DepartmentRow> &rows, double total,
+                                                        bool areaCategory)
 {
     qint64 percentSum = 0; // in 1/10000 percent
     for (int i = 0; i < rows.size(); ++i) {
@@ -481,5 +495,9 @@ DirectCreation::SplitProblem DirectCreation::checkSplit(QList<DepartmentRow> &ro
             rows.isEmpty() ? 0 : int(rows.size()) - 1, 3,
             QStringLiteral("非法数据: 系统要求您所输入科室设备数量的累加值[%1]应等于设备总数量,请重新核对!")
                 .arg(QString::number(quantitySum, 'g', 12))};
+    // the records the rows make, as the save makes them
+    if (const std::optional<int> count = recordCount(QString::number(total, 'g', 15), areaCategory))
+        if (const QString refusal = checkRecordsOfRows(rows, *count, areaCategory); !refusal.isEmpty())
+            return {rows.isEmpty() ? 0 : int(rows.size()) - 1, 3, refusal};
     return {};
 }

@@ -85,6 +85,10 @@ struct Amounts
 // the cent, the last row taking what the others leave; otherwise a record belongs wholly to its row.
 QList<PlannedRecord> plan(const QList<DepartmentRow> &rows, int count, bool areaCategory,
                           const Amounts &amounts);
+// The refusal of department rows whose quantities do not make `count` records as plan() makes them
+// (each row's part of a unit taken as a whole one: 0.5 and 1.5 of 2 would make 3); "" when they
+// make `count`.
+QString checkRecordsOfRows(const QList<DepartmentRow> &rows, int count, bool areaCategory);
 
 // The values every directly created record gets whatever the card says: SYBZ00 "1", no receipt
 // line, quantity 1, no accumulated depreciation, issued for use (KCBZ00 "3", SYZT00 2), created
@@ -122,7 +126,8 @@ struct Outcome
 };
 
 // Creates the records as one unit of work on the connection (the shared one by default) and
-// commits; rolls everything back at the first refusal or error.
+// commits; rolls everything back at the first refusal or error. Department rows that do not make
+// the request's count of records are refused before anything is written (checkRecordsOfRows).
 Outcome save(const Request &request, HisConnection *connection = nullptr);
 
 // The card and file numbers that follow a record's in a series.
@@ -152,16 +157,17 @@ AddedManufacturer addManufacturer(const QString &name, const QString &countryCod
 QString splitEnter(QList<DepartmentRow> &rows, int row, int column, double total);
 
 // The OK check of the split rows (the free input row left out): every row with a department needs
-// a percent and a quantity that are numbers other than 0, the percents must add up to exactly 100
-// and the quantities to the total. The first problem (its row, the column to select, the message),
-// or row -1. Empty cells of counted rows become "0"; with a total of exactly 1 the quantities follow
-// the percents.
+// a percent and a quantity that are numbers other than 0, the percents must add up to exactly 100,
+// the quantities to the total, and the rows must make as many records as the total asks for
+// (checkRecordsOfRows; one for the area category). The first problem (its row, the column to
+// select, the message), or row -1. Empty cells of counted rows become "0"; with a total of exactly
+// 1 the quantities follow the percents.
 struct SplitProblem
 {
     int row = -1;
     int column = -1;
     QString message;
 };
-SplitProblem checkSplit(QList<DepartmentRow> &rows, double total);
+SplitProblem checkSplit(QList<DepartmentRow> &rows, double total, bool areaCategory = false);
 
 } // namespace DirectCreation

@@ -97,9 +97,6 @@ ChangeReportForm::ChangeReportForm(const Setup &setup, QWidget *parent)
     edToDate = static_cast<QDateEdit *>(named(new DateEdit(GroupBox1), "edToDate"));
     edFromTime = static_cast<QTimeEdit *>(named(new TimeEdit(GroupBox1), "edFromTime"));
     edToTime = static_cast<QTimeEdit *>(named(new TimeEdit(GroupBox1), "edToTime"));
-    for (QDateEdit *date : {edFromDate, edToDate}) {
-        date->setCalendarPopup(true);
-    }
     for (QTimeEdit *time : {edFromTime, edToTime})
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     edLBMC00 = static_cast<QComboBox *>(named(new QComboBox(GroupBox1), "edLBMC00"));

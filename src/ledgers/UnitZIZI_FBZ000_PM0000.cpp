@@ -87,9 +87,6 @@ DistributionLedgerForm::DistributionLedgerForm(const Variant &variant, QWidget *
     };
     edFromDate = static_cast<QDateEdit *>(named(new DateEdit(GroupBox1), "edFromDate"));
     edToDate = static_cast<QDateEdit *>(named(new DateEdit(GroupBox1), "edToDate"));
-    for (QDateEdit *date : {edFromDate, edToDate}) {
-        date->setCalendarPopup(true);
-    }
     grid->addWidget(new QLabel(QStringLiteral("日期"), GroupBox1), 0, 0);
     grid->addWidget(edFromDate, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("至"), GroupBox1), 0, 2);

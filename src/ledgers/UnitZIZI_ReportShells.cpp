@@ -52,9 +52,6 @@ ReportShellForm::ReportShellForm(const QString &name, const QString &caption, co
     conditions->addWidget(new QLabel(QStringLiteral("至"), GroupBox1));
     conditions->addWidget(edToDate);
     conditions->addStretch();
-    for (QDateEdit *date : {edFromDate, edToDate}) {
-        date->setCalendarPopup(true);
-    }
     layout->addWidget(GroupBox1);
 
     // the grid keeps its titles and no rows

@@ -28,7 +28,6 @@ TfrmZIZI_YJTJ00::TfrmZIZI_YJTJ00(QWidget *parent)
     DtpMonth = new DateEdit(this);
     DtpMonth->setObjectName(QStringLiteral("DtpMonth"));
     DtpMonth->setDisplayFormat(DateEdit::monthFormat());
-    DtpMonth->setCalendarPopup(true);
     View()->AddFilterControl(QString(), DtpMonth);
     // a stored month covers every category and asset name: the filters and the date mode are hidden
     for (QWidget *w : std::initializer_list<QWidget *>{edMonth0, rbDT0000, edLBMC00, edZCDM00, edFromDate,

@@ -196,7 +196,6 @@ AssetStatisticsForm::AssetStatisticsForm(const Setup &setup, QWidget *parent)
         FromDate = new DateEdit(GroupBox1);
         ToDate = new DateEdit(GroupBox1);
         for (QDateEdit *date : {FromDate, ToDate}) {
-            date->setCalendarPopup(true);
             date->setDate(OracleFunctions::serverNow().date());
         }
         named(FromDate, setup.pickerNamesRQ ? "edFromRQ" : "edFromDate");

@@ -155,7 +155,6 @@ TfrmZIZI_ZBGL00_FLZ000::TfrmZIZI_ZBGL00_FLZ000(QWidget *parent)
     edToDate->setObjectName(QStringLiteral("edToDate"));
     view->AddFilterControl(QString(), edToDate);
     for (QDateEdit *date : {edFromDate, edToDate}) {
-        date->setCalendarPopup(true);
         date->setDate(serverToday());
     }
     CheckBox1 = new QCheckBox(QStringLiteral("显示分类账(&X)"));

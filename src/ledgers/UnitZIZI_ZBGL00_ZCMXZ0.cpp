@@ -92,7 +92,6 @@ TfrmZIZI_ZBGL00_ZCMXZ0::TfrmZIZI_ZBGL00_ZCMXZ0(QWidget *parent) : TfrmOperateMod
     Label8 = label("Label8", "至");
     edToDate = static_cast<QDateEdit *>(named(new DateEdit(GroupBox1), "edToDate"));
     for (QDateEdit *date : {edFromDate, edToDate}) {
-        date->setCalendarPopup(true);
         date->setDate(serverToday());
     }
     conditions->addWidget(ckByRQ, 0, 0);

@@ -114,7 +114,6 @@ FilterDateRange QueryView::AddDateRange(const QString &checkName, const QString 
     const QDate today = OracleFunctions::serverNow().date();
     for (QDateEdit **picker : {&range.from, &range.to}) {
         *picker = new DateEdit(PanelFilter);
-        (*picker)->setCalendarPopup(true);
         (*picker)->setDate(today);
     }
     range.from->setObjectName(fromName);

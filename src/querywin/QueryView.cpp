@@ -13,7 +13,6 @@
 #include "TextUtil.h"
 #include "UnitPrintGrid.h"
 
-#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QFrame>
@@ -34,11 +33,10 @@ bool isEnter(const QKeyEvent *event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-QDateEdit *datePicker(const QString &name, QWidget *parent)
+DateEdit *datePicker(const QString &name, QWidget *parent)
 {
     auto *picker = new DateEdit(parent);
     picker->setObjectName(name);
-    picker->setCalendarPopup(true);
     return picker;
 }
 
@@ -206,8 +204,8 @@ void QueryView::buildFilterPanel()
         if (m_description.queryOnDateChange || m_description.queryAfterDateCorrection) {
             connect(DtpQSRQ, &QDateEdit::editingFinished, this, &QueryView::DtpQSRQCloseUp);
             connect(DtpZZRQ, &QDateEdit::editingFinished, this, &QueryView::DtpZZRQCloseUp);
-            connect(DtpQSRQ->calendarWidget(), &QCalendarWidget::clicked, this, &QueryView::DtpQSRQCloseUp);
-            connect(DtpZZRQ->calendarWidget(), &QCalendarWidget::clicked, this, &QueryView::DtpZZRQCloseUp);
+            connect(DtpQSRQ, &DateEdit::calendarClosed, this, &QueryView::DtpQSRQCloseUp);
+            connect(DtpZZRQ, &DateEdit::calendarClosed, this, &QueryView::DtpZZRQCloseUp);
         }
     };
     const auto addNumber = [&] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoundStatement.h"
+#include "DateEdit.h"
 #include "GridColumn.h"
 #include "QueryCondition.h"
 
@@ -147,8 +148,8 @@ public:
 
     // --- the filter panel ---
     QFrame *PanelFilter = nullptr;
-    QDateEdit *DtpQSRQ = nullptr; // always there; shown with the date range
-    QDateEdit *DtpZZRQ = nullptr;
+    DateEdit *DtpQSRQ = nullptr; // always there; shown with the date range
+    DateEdit *DtpZZRQ = nullptr;
     TExpandComboBox *CmbLX = nullptr; // with a type list
     TUserMaskEdit *EdtDH = nullptr;   // with a number edit
     // Appends a captioned control to the panel (without a caption it takes the caption's place

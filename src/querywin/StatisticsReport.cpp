@@ -153,9 +153,6 @@ StatisticsReport::PeriodEdits StatisticsReport::CreatePeriodEdits()
     edits.fromDate->setObjectName(QStringLiteral("edFromDate"));
     edits.toDate = new DateEdit(today, this);
     edits.toDate->setObjectName(QStringLiteral("edToDate"));
-    for (QDateEdit *date : {edits.fromDate, edits.toDate}) {
-        date->setCalendarPopup(true);
-    }
     edits.fromTime = new TimeEdit(statisticsTime(Param_SF_TJKSSJ, QTime(8, 0)), this);
     edits.fromTime->setObjectName(QStringLiteral("edFromTime"));
     edits.toTime = new TimeEdit(statisticsTime(Param_SF_TJJSSJ, QTime(17, 0)), this);

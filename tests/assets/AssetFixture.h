@@ -4,7 +4,10 @@
 // receipts posted at the data level, so that their asset records exist as the posting leaves them.
 #include "../stock/StockDocSetup.h"
 #include "Session.h"
+#include "MaintenanceProc.h"
 #include "StockDocRules.h"
+#include "StoredProc.h"
+#include "ValueChangeRules.h"
 
 #include <QtTest>
 
@@ -60,6 +63,30 @@ struct AssetFixture : StockDocSetup::DataFixture
         const qint64 issue = StockDocSetup::insertHeader(header);
         StockDocSetup::insertIssueLines(issue, {column(record, QStringLiteral("DAH000"))});
         QCOMPARE(StockDoc::postIssue(issue, kKeeper, kStore), QString());
+    }
+
+    // 增值、销减处理 of another workstation on its connection: the record's value changed to the
+    // amount (its other funds with it), at a life of 5 years and 1.67 % a month, committed; a
+    // catch-up, or a re-depreciation that starts the record's depreciation again.
+    void valueChangedBy(HisConnection &other, qint64 record, const QString &newValue,
+                        bool redepreciate = false)
+    {
+        ValueChangeRules::ValueChange change;
+        change.record = record;
+        change.kind = value(QStringLiteral("select min(MC0000) from VW_SB_ZDLBZD")).toString().trimmed();
+        change.life = QStringLiteral("5");
+        change.value = newValue;
+        change.monthlyRate = 1.67;
+        change.reason = QStringLiteral("加装");
+        change.fiscal = QStringLiteral("0");
+        change.science = QStringLiteral("0");
+        change.other = newValue;
+        StoredProc proc(&other, redepreciate ? QStringLiteral("SP_SB_DAXX00_YZBDDZ")
+                                             : QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
+        ValueChangeRules::setValueChangeParams(proc, change, redepreciate);
+        const MaintenanceOutcome outcome = ExecMaintenanceProc(proc);
+        QVERIFY2(outcome.accepted, qPrintable(outcome.userMessage));
+        other.commit();
     }
 
     // The records of a receipt, by card number.

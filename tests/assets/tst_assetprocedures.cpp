@@ -8,6 +8,7 @@
 #include "MessageDialogs.h"
 #include "Money.h"
 #include "OracleFunctions.h"
+#include "RecordAsLoaded.h"
 #include "RegisterInvariants.h"
 #include "StoredProc.h"
 
@@ -604,8 +605,8 @@ void TestAssetProcedures::movesKeepTheirOrderBetweenWorkstations()
 }
 
 // The record window's save, made of what the window read before, over a record that another
-// workstation moved (or shared out) meanwhile: told, and nothing of it written; the record stays as
-// the other workstation left it.
+// workstation moved (or shared out) meanwhile: told what changed, and nothing of it written; the
+// record stays as the other workstation left it.
 void TestAssetProcedures::saveOverARecordMovedMeanwhileIsTold()
 {
     AssetFixture f;
@@ -616,6 +617,7 @@ void TestAssetProcedures::saveOverARecordMovedMeanwhileIsTold()
         const char *name;
         std::function<void(qint64)> meanwhile;
         QStringList departments; // as the other workstation left them
+        QString told;            // what the refusal names
     } cases[] = {
         {"moved to another department",
          [&](qint64 record) {
@@ -623,7 +625,8 @@ void TestAssetProcedures::saveOverARecordMovedMeanwhileIsTold()
                                    rewrite(record, {{"AD_SSBM00", "302"}, {"AD_LRR000", kKeeper}}))),
                       QString());
          },
-         {QStringLiteral("302:100:12000.00")}},
+         {QStringLiteral("302:100:12000.00")},
+         QStringLiteral("使用部门由心内科改为骨科")},
         {"shared out with another department",
          [&](qint64 record) {
              for (const QVariantHash &share :
@@ -633,7 +636,8 @@ void TestAssetProcedures::saveOverARecordMovedMeanwhileIsTold()
              second->exec(QStringLiteral("update SB_DA0000 set KSSYSL = 2 where DAXXID = :ID"),
                           {{QStringLiteral("ID"), record}});
          },
-         {QStringLiteral("301:50:6000.00"), QStringLiteral("101:50:6000.00")}},
+         {QStringLiteral("301:50:6000.00"), QStringLiteral("101:50:6000.00")},
+         QStringLiteral("使用科室数由1改为2")},
     };
     for (int k = 0; k < 2; ++k) {
         const auto &c = cases[k];
@@ -648,11 +652,12 @@ void TestAssetProcedures::saveOverARecordMovedMeanwhileIsTold()
         request.department = QString::number(kWard);
         request.previousDepartment = QString::number(kWard);
         request.value = QStringLiteral("12000");
+        request.params.insert(RecordAsLoaded::kParameter, RecordAsLoaded::read(record));
         c.meanwhile(record);
         second->commit();
         const AssetEditRules::SaveOutcome outcome = AssetEditRules::save(request);
         QVERIFY2(!outcome.saved, c.name);
-        QCOMPARE(outcome.message, AssetEditRules::changedMeanwhileMessage());
+        QVERIFY2(outcome.message.contains(c.told), qPrintable(outcome.message));
         QCOMPARE(f.column(record, QStringLiteral("BZ0000")), QString());
         QCOMPARE(f.departments(record), c.departments);
         QVERIFY(!f.db().inTransaction());

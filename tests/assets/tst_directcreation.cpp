@@ -82,6 +82,7 @@ private slots:
     void sharesAddUpInCents();
     void unitsGoToTheirRows();
     void splitDialogArithmetic();
+    void rowsMakeAsManyCardsAsTheQuantity();
     void severalUnitsInOneDepartment();
     void oneUnitSplitOverThreeDepartments();
     void failureAtTheFourthLeavesNothing();
@@ -212,6 +213,36 @@ void TestDirectCreation::splitDialogArithmetic()
     problem = checkSplit(rows, 1);
     QCOMPARE(problem.message, QStringLiteral("系统要求您所输入是数值,请重新输入!"));
     QCOMPARE(rows.first().percent, QString());
+}
+
+// The cards the department rows make, each row's part of a unit a card of its own, must be the
+// quantity: 0.5 and 1.5 of two units would make three cards worth 15,600.00 for two worth 10,400.00.
+// The split dialog's OK and the save refuse them, the save writing nothing; a part of one unit
+// shared, and an area, pass.
+void TestDirectCreation::rowsMakeAsManyCardsAsTheQuantity()
+{
+    const QString three =
+        QStringLiteral("非法数据: 按各科室的数量将建立3张卡片，应与设备总数量[2]相等，请重新核对!");
+    QList<DepartmentRow> rows = {{"301", "心内科", "25", "0.5"}, {"302", "骨科", "75", "1.5"}};
+    SplitProblem problem = checkSplit(rows, 2);
+    QCOMPARE(problem.message, three);
+    QCOMPARE(problem.column, 3);
+    QCOMPARE(checkRecordsOfRows(rows, 2, false), three);
+    // an area of 2 square metres is one record, shared
+    QCOMPARE(checkSplit(rows, 2, true).row, -1);
+    // one unit shared by two departments beside a whole one: two cards, each shared
+    rows = {{"301", "心内科", "25", "0.5"}, {"302", "骨科", "25", "0.5"}, {"101", "设备科", "50", "1"}};
+    QCOMPARE(checkSplit(rows, 2).row, -1);
+    rows = {{"301", "心内科", "50", "1"}, {"302", "骨科", "50", "1"}};
+    QCOMPARE(checkSplit(rows, 2).row, -1);
+
+    AssetFixture f;
+    const Outcome outcome =
+        save(monitorRequest(QStringLiteral("020100010951"), 2,
+                            {{"301", "心内科", "25", "0.5"}, {"302", "骨科", "75", "1.5"}}, 520000));
+    QVERIFY(!outcome.saved);
+    QCOMPARE(outcome.message, three);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where DAH000 like '02010001095%'")), 0);
 }
 
 void TestDirectCreation::severalUnitsInOneDepartment()

@@ -49,6 +49,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QGroupBox>
@@ -288,6 +289,43 @@ struct Look
             const QString day = format.section(QLatin1Char(' '), 0, 0);
             if (day != DateEdit::systemFormat() && day != DateEdit::monthFormat())
                 note(QStringLiteral("%1: date shown as %2").arg(nameOf(edit), format));
+        }
+    }
+
+    // Every date field is the program's date field, and its calendar comes from the keyboard: Alt+Down
+    // opens it in Chinese (the week from Monday) over an editable field, with the date unchanged, and
+    // Escape closes it with the date as it was.
+    void calendars()
+    {
+        for (QDateTimeEdit *edit : window->findChildren<QDateTimeEdit *>()) {
+            if (!edit->displayFormat().contains(QLatin1String("yyyy")))
+                continue; // a time field
+            if (!qobject_cast<DateEdit *>(edit) && !qobject_cast<DateTimeEdit *>(edit)) {
+                note(QStringLiteral("%1: a date field of its own").arg(nameOf(edit)));
+                continue;
+            }
+            if (!shown(edit, window) || !edit->isEnabled() || edit->isReadOnly())
+                continue;
+            const QDateTime before = edit->dateTime();
+            edit->setCurrentSection(QDateTimeEdit::YearSection);
+            QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+            QWidget *popup = QApplication::activePopupWidget();
+            auto *calendar = popup ? popup->findChild<QCalendarWidget *>() : nullptr;
+            if (!calendar) {
+                note(QStringLiteral("%1: Alt+Down opened no calendar").arg(nameOf(edit)));
+            } else if (calendar->locale().language() != QLocale::Chinese ||
+                       calendar->firstDayOfWeek() != Qt::Monday) {
+                note(QStringLiteral("%1: its calendar is not in Chinese").arg(nameOf(edit)));
+            }
+            if (edit->dateTime() != before)
+                note(QStringLiteral("%1: Alt+Down changed the date").arg(nameOf(edit)));
+            if (popup) {
+                QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+                if (QApplication::activePopupWidget())
+                    QApplication::activePopupWidget()->close();
+            }
+            if (edit->dateTime() != before)
+                note(QStringLiteral("%1: Escape left another date").arg(nameOf(edit)));
         }
     }
 
@@ -720,6 +758,7 @@ private slots:
             look.grids();
             look.dates();
             if (skin.isEmpty()) {
+                look.calendars();
                 shownLetters(look);
                 QStringList shared;
                 sharedLetters(look, site.main->MMenu, &shared);

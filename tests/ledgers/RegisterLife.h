@@ -30,6 +30,7 @@
 #include "StocktakeRules.h"
 #include "Money.h"
 #include "OracleFunctions.h"
+#include "RecordAsLoaded.h"
 #include "RegisterInvariants.h"
 #include "StoredProc.h"
 #include "UnitOfWork.h"
@@ -90,6 +91,10 @@ public:
         CancelLast,
         CancelAny,
         AmountOutOfRange,
+        WindowAfterAnotherChange,
+        EnterDocument,
+        PostEntered,
+        BookingDate,
     };
 
     struct Kind
@@ -143,6 +148,10 @@ public:
             {Step::CancelLast, "cancel of the last posting", 4},
             {Step::CancelAny, "cancel of an earlier posting", 2},
             {Step::AmountOutOfRange, "an amount beyond the limit at a window that takes one", 1},
+            {Step::WindowAfterAnotherChange, "a window saved after another workstation's change", 2},
+            {Step::EnterDocument, "a document entered and left open", 3},
+            {Step::PostEntered, "the posting of a document entered earlier", 3},
+            {Step::BookingDate, "record window's save of a record created directly with another 入账日期", 1},
         };
         return table;
     }
@@ -317,7 +326,17 @@ private:
     QDateTime m_now;
     QStringList m_log;
     std::vector<Posting> m_postings; // cancellable, in posting order
-    bool m_lastIsFresh = false;      // the last step was the posting at the back of m_postings
+    // Documents entered and left open, posted by a later step after what came between.
+    struct OpenDocument
+    {
+        StockDoc::Kind kind;
+        QVariant key;
+        QList<qint64> records;
+        QString description;
+        bool cancellable;
+    };
+    std::vector<OpenDocument> m_open;
+    bool m_lastIsFresh = false; // the last step was the posting at the back of m_postings
     std::vector<ClosedMonth> m_closed;
     QSet<QDate> m_depreciated;
     int m_serial = 0;
@@ -556,6 +575,18 @@ private:
         case Step::AmountOutOfRange:
             done = amountOutOfRange(violations);
             break;
+        case Step::WindowAfterAnotherChange:
+            done = windowAfterAnotherChange(violations);
+            break;
+        case Step::EnterDocument:
+            done = enterDocument();
+            break;
+        case Step::PostEntered:
+            done = postEnteredDocument();
+            break;
+        case Step::BookingDate:
+            done = bookingDate(violations);
+            break;
         }
         if (done.isEmpty())
             m_lastIsFresh = fresh;
@@ -650,16 +681,7 @@ private:
             records << c.at(0).toLongLong();
         }
         const int to = department();
-        StockDocSetup::Header header;
-        header.kind = StockDoc::Kind::Issue;
-        header.type = 3;
-        header.store = kStore;
-        header.keeper = kKeeper;
-        header.responsible = kReceiver;
-        header.department = to;
-        header.date = today();
-        const qint64 id = StockDocSetup::insertHeader(header);
-        StockDocSetup::insertIssueLines(id, numbers);
+        const qint64 id = enterIssue(numbers, to);
         const auto before = RegisterInvariants::recordRows(m_f.db(), records);
         touch(records);
         const QString refusal = StockDoc::postIssue(id, kKeeper, kStore);
@@ -676,6 +698,22 @@ private:
             .arg(to);
     }
 
+    // An issue of the cards to the department, entered; its id.
+    qint64 enterIssue(const QStringList &cards, int to)
+    {
+        StockDocSetup::Header header;
+        header.kind = StockDoc::Kind::Issue;
+        header.type = 3;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = kReceiver;
+        header.department = to;
+        header.date = today();
+        const qint64 id = StockDocSetup::insertHeader(header);
+        StockDocSetup::insertIssueLines(id, cards);
+        return id;
+    }
+
     // A document of one card (the returns and the external transfer): its header, its line taken
     // from the card, and its posting; the card's rows are taken before the posting so that a cancel
     // can be compared with them. Returns the refusal in words, or an empty text once posted.
@@ -690,9 +728,26 @@ private:
         QVariant issueNumber;
         QString label;
         bool cancellable;
-        bool refusedByError; // the posting may refuse by raising (a return to store of a card moved on)
     };
     QString postCardDocument(const CardDocument &doc, const QVariantList &card)
+    {
+        const qint64 id = enterCardDocument(doc, card);
+        const QList<qint64> records{card.at(0).toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        touch(records);
+        const QString refusal = postEntered(doc.kind, id);
+        if (!refusal.isEmpty())
+            return QStringLiteral("%1 %2 of %3 refused: %4")
+                .arg(doc.label)
+                .arg(id)
+                .arg(card.at(1).toString(), refusal);
+        // an external transfer is not cancelled (the cancel procedure has no kind for it)
+        if (doc.cancellable)
+            remember(doc.kind, id, records, before, QStringLiteral("%1 %2").arg(doc.label).arg(id));
+        return QString();
+    }
+    // The document of one card, entered and committed; its id.
+    qint64 enterCardDocument(const CardDocument &doc, const QVariantList &card)
     {
         StockDocSetup::Header header;
         header.kind = doc.kind;
@@ -716,25 +771,30 @@ private:
              {QStringLiteral("ISSUE"), doc.issueNumber},
              {QStringLiteral("DAXXID"), card.at(0)}});
         m_f.commit();
-        const QList<qint64> records{card.at(0).toLongLong()};
-        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
-        touch(records);
-        QString refusal;
+        return id;
+    }
+
+    // Posts an entered document of the kind as its review window does: its refusal, or "" once
+    // posted. The postings that refuse by raising (a transfer, a scrap document, a return to the
+    // store) are refused in the error's words; the others answer in words, and raise only for a
+    // failure.
+    QString postEntered(StockDoc::Kind kind, const QVariant &key)
+    {
+        if (kind == StockDoc::Kind::Issue)
+            return StockDoc::postIssue(key.toLongLong(), kKeeper, kStore);
+        if (kind != StockDoc::Kind::Transfer && kind != StockDoc::Kind::Scrapping &&
+            kind != StockDoc::Kind::ReturnToStore)
+            return StockDoc::postReturn(kind, key.toLongLong(), kKeeper, kStore);
         try {
-            refusal = StockDoc::postReturn(doc.kind, id, kKeeper, kStore);
+            if (kind == StockDoc::Kind::Transfer)
+                StockDoc::postTransfer(key.toString(), kKeeper);
+            else if (kind == StockDoc::Kind::Scrapping)
+                StockDoc::postScrap(key.toString(), today(), kKeeper);
+            else
+                return StockDoc::postReturn(kind, key.toLongLong(), kKeeper, kStore);
         } catch (const DbError &e) {
-            if (!doc.refusedByError)
-                throw;
-            refusal = e.message();
+            return e.message();
         }
-        if (!refusal.isEmpty())
-            return QStringLiteral("%1 %2 of %3 refused: %4")
-                .arg(doc.label)
-                .arg(id)
-                .arg(card.at(1).toString(), refusal);
-        // an external transfer is not cancelled (the cancel procedure has no kind for it)
-        if (doc.cancellable)
-            remember(doc.kind, id, records, before, QStringLiteral("%1 %2").arg(doc.label).arg(id));
         return QString();
     }
 
@@ -748,7 +808,7 @@ private:
         touch(card.at(0));
         const QString refusal =
             postCardDocument({StockDoc::Kind::ReturnToStore, 5, kReceiver, card.at(2), true, card.at(3),
-                              card.at(4), QStringLiteral("return to store"), true, true},
+                              card.at(4), QStringLiteral("return to store"), true},
                              card);
         if (!refusal.isEmpty())
             return refusal;
@@ -764,7 +824,7 @@ private:
         touch(card.at(0));
         const QString refusal =
             postCardDocument({StockDoc::Kind::ReturnToSupplier, 4, kBuyer, QVariant(), true, QVariant(),
-                              QVariant(), QStringLiteral("return to supplier"), true, false},
+                              QVariant(), QStringLiteral("return to supplier"), true},
                              card);
         return refusal.isEmpty()
                    ? QStringLiteral("return to supplier of %1, posted").arg(card.at(1).toString())
@@ -779,7 +839,7 @@ private:
         touch(card.at(0));
         const QString refusal =
             postCardDocument({StockDoc::Kind::ExternalTransfer, 9, kReceiver, card.at(2), false, QVariant(),
-                              QVariant(), QStringLiteral("external transfer"), false, false},
+                              QVariant(), QStringLiteral("external transfer"), false},
                              card);
         return refusal.isEmpty()
                    ? QStringLiteral("external transfer of %1, posted").arg(card.at(1).toString())
@@ -818,6 +878,23 @@ private:
     // keeps it for a cancel. Returns its number, or "" with the refusal in words.
     QString postTransfer(const QVariantList &card, int to, QString *refusal)
     {
+        const QString number = enterTransfer(card, to);
+        const QList<qint64> records{card.at(0).toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        touch(records);
+        if (const QString refused = postEntered(StockDoc::Kind::Transfer, number); !refused.isEmpty()) {
+            *refusal =
+                QStringLiteral("transfer %1 of %2 refused: %3").arg(number, card.at(1).toString(), refused);
+            return QString();
+        }
+        remember(StockDoc::Kind::Transfer, number, records, before,
+                 QStringLiteral("transfer %1").arg(number));
+        return number;
+    }
+    // The transfer of the asset from its department to `to`, entered as the transfer window enters
+    // it; its number.
+    QString enterTransfer(const QVariantList &card, int to)
+    {
         const QString number = QStringLiteral("LDB%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
         // the entry takes the asset's keeper as the out keeper
         m_f.exec(
@@ -833,18 +910,6 @@ private:
              {QStringLiteral("USER"), kKeeper},
              {QStringLiteral("RQ"), today()}});
         m_f.commit();
-        const QList<qint64> records{card.at(0).toLongLong()};
-        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
-        touch(records);
-        try {
-            StockDoc::postTransfer(number, kKeeper);
-        } catch (const DbError &e) {
-            *refusal = QStringLiteral("transfer %1 of %2 refused: %3")
-                           .arg(number, card.at(1).toString(), e.message());
-            return QString();
-        }
-        remember(StockDoc::Kind::Transfer, number, records, before,
-                 QStringLiteral("transfer %1").arg(number));
         return number;
     }
 
@@ -855,6 +920,19 @@ private:
         if (card.isEmpty())
             return QString();
         touch(card.at(0));
+        const QString number = enterScrap(card);
+        const QList<qint64> records{card.at(0).toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        touch(records);
+        if (const QString refused = postEntered(StockDoc::Kind::Scrapping, number); !refused.isEmpty())
+            return QStringLiteral("scrap %1 of %2 refused: %3").arg(number, card.at(1).toString(), refused);
+        remember(StockDoc::Kind::Scrapping, number, records, before, QStringLiteral("scrap %1").arg(number));
+        return QStringLiteral("scrap %1 of %2, posted").arg(number, card.at(1).toString());
+    }
+    // A scrap document of the asset (DAXXID, DAH000, SSBM00) at its department, or at the store for
+    // one in store, entered; its number.
+    QString enterScrap(const QVariantList &card)
+    {
         const QString number = QStringLiteral("LBF%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
         m_f.exec(QStringLiteral(
                      "insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, CZY000, "
@@ -866,17 +944,150 @@ private:
                   {QStringLiteral("USER"), kKeeper},
                   {QStringLiteral("RQ"), today()}});
         m_f.commit();
-        const QList<qint64> records{card.at(0).toLongLong()};
-        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
-        touch(records);
-        try {
-            StockDoc::postScrap(number, today(), kKeeper);
-        } catch (const DbError &e) {
-            return QStringLiteral("scrap %1 of %2 refused: %3")
-                .arg(number, card.at(1).toString(), e.message());
+        return number;
+    }
+
+    // A document of one card entered and left open, for a later step to post (PostEntered) after
+    // whatever came between: of a card in use, a scrap at its department, a transfer to another
+    // one, an external transfer from it or a return to the store; of a card in store, an issue, a
+    // return to the supplier, a scrap or an external transfer from the store.
+    QString enterDocument()
+    {
+        const bool inUse = chance(50);
+        const QVariantList found = anyRow(inUse ? inUseCards() : inStoreCards());
+        if (found.isEmpty())
+            return QString();
+        // DAXXID, DAH000 and the department it is taken from (none from the store)
+        const QVariantList card{found.at(0), found.at(1), inUse ? found.at(2) : QVariant()};
+        touch(card.at(0));
+        const QVariantHash ofCard{{QStringLiteral("ID"), card.at(0)}};
+        const int choice = below(4);
+        OpenDocument doc{StockDoc::Kind::Scrapping, QVariant(), {card.at(0).toLongLong()}, QString(), true};
+        if (choice == 0) {
+            // a card stands on one scrap document at a time
+            if (!rows(QStringLiteral("select 1 from SB_BF0000 where DAXXID = :ID"), ofCard).empty())
+                return QString();
+            doc.key = enterScrap(card);
+            doc.description = QStringLiteral("scrap %1").arg(doc.key.toString());
+        } else if (choice == 1 && inUse) {
+            int to = department();
+            while (to == card.at(2).toInt())
+                to = department();
+            doc.kind = StockDoc::Kind::Transfer;
+            doc.key = enterTransfer(card, to);
+            doc.description = QStringLiteral("transfer %1 to %2").arg(doc.key.toString()).arg(to);
+        } else if (choice == 2) {
+            // a card stands on one external transfer
+            if (!rows(QStringLiteral("select 1 from SB_RCKMX0 m, SB_RCK000 h where h.RCKID0 = m.RCKID0 and "
+                                     "h.DJLX00 = '5' and m.DAXXID = :ID"),
+                      ofCard)
+                     .empty())
+                return QString();
+            doc.kind = StockDoc::Kind::ExternalTransfer;
+            doc.cancellable = false;
+            doc.key = enterCardDocument({doc.kind, 9, kReceiver, inUse ? card.at(2) : QVariant(kStore), false,
+                                         QVariant(), QVariant(), QStringLiteral("external transfer"), false},
+                                        card);
+            doc.description = QStringLiteral("external transfer %1").arg(doc.key.toString());
+        } else if (inUse) {
+            const QVariantList issued = anyRow(
+                QStringLiteral("select SJMXID, CKDH00 from VW_SB_SYDA00 where DAXXID = :ID and SJMXID is "
+                               "not null and CKBH00 = 201"),
+                ofCard);
+            if (issued.isEmpty())
+                return QString();
+            doc.kind = StockDoc::Kind::ReturnToStore;
+            doc.key = enterCardDocument({doc.kind, 5, kReceiver, card.at(2), true, issued.at(0), issued.at(1),
+                                         QStringLiteral("return to store"), true},
+                                        card);
+            doc.description = QStringLiteral("return to store %1").arg(doc.key.toString());
+        } else if (choice == 1) {
+            doc.kind = StockDoc::Kind::Issue;
+            doc.key = enterIssue({card.at(1).toString()}, department());
+            doc.description = QStringLiteral("issue %1").arg(doc.key.toString());
+        } else {
+            doc.kind = StockDoc::Kind::ReturnToSupplier;
+            doc.key = enterCardDocument({doc.kind, 4, kBuyer, QVariant(), true, QVariant(), QVariant(),
+                                         QStringLiteral("return to supplier"), true},
+                                        card);
+            doc.description = QStringLiteral("return to supplier %1").arg(doc.key.toString());
         }
-        remember(StockDoc::Kind::Scrapping, number, records, before, QStringLiteral("scrap %1").arg(number));
-        return QStringLiteral("scrap %1 of %2, posted").arg(number, card.at(1).toString());
+        m_open.push_back(doc);
+        return QStringLiteral("%1 of %2 (%3) entered")
+            .arg(doc.description, card.at(1).toString(),
+                 inUse ? QStringLiteral("in use at %1").arg(card.at(2).toString())
+                       : QStringLiteral("in store"));
+    }
+
+    // Posts one of the documents entered earlier: refused by name where its card no longer stands
+    // where the document takes it from (the invariants then find no posting that took a card from
+    // elsewhere).
+    QString postEnteredDocument()
+    {
+        if (m_open.empty())
+            return QString();
+        const size_t index = size_t(below(int(m_open.size())));
+        const OpenDocument doc = m_open.at(index);
+        m_open.erase(m_open.begin() + qint64(index));
+        touch(doc.records);
+        const auto before = RegisterInvariants::recordRows(m_f.db(), doc.records);
+        if (const QString refusal = postEntered(doc.kind, doc.key); !refusal.isEmpty())
+            return QStringLiteral("posting of %1 entered earlier refused: %2").arg(doc.description, refusal);
+        if (doc.cancellable)
+            remember(doc.kind, doc.key, doc.records, before, doc.description);
+        return QStringLiteral("posting of %1 entered earlier").arg(doc.description);
+    }
+
+    // The record window's save of a record created directly with another 入账日期 (its creation
+    // line's date; a record not yet depreciated): refused with the month named exactly where the
+    // date it had or the one given lies in a closed month of its store, or before one.
+    QString bookingDate(QStringList *violations)
+    {
+        const QVariantList card = anyRow(QStringLiteral(
+            "select d.DAXXID, d.DAH000, d.RZRQ00, d.CKBH00 from SB_DA0000 d where d.JDBZ00 = '2' and "
+            "d.YDAXID is null and d.SFYX00 = 'Y' and d.BFRQ00 is null and d.DAH000 like 'LZJ%' and not "
+            "exists (select 1 from SB_GDZCZJ z where z.DAXXID = d.DAXXID) order by d.DAXXID"));
+        if (card.isEmpty())
+            return QString();
+        touch(card.at(0));
+        const auto closedOn = [this, &card](const QString &day) {
+            return !rows(QStringLiteral("select 1 from SB_YJHZB0 where LX0000 = '1' and CKBH00 = :CK and "
+                                        "JCJSRQ >= :D"),
+                         {{QStringLiteral("CK"), card.at(3)}, {QStringLiteral("D"), day}})
+                        .empty();
+        };
+        // a day of the life, in a closed month or after the months depreciated (a record booked
+        // before a month already run would have been charged in it)
+        const QDate first(2025, 1, 1);
+        QString date =
+            first.addDays(below(int(first.daysTo(m_now.date())) + 1)).toString(QStringLiteral("yyyyMMdd"));
+        const QVariant depreciated =
+            m_f.value(QStringLiteral("select max(TQNF00 * 100 + TQYF00) from SB_GDZCZJ"));
+        if (!depreciated.isNull() && !closedOn(date)) {
+            const QString open = QDate(depreciated.toInt() / 100, depreciated.toInt() % 100, 1)
+                                     .addMonths(1)
+                                     .toString(QStringLiteral("yyyyMMdd"));
+            date = std::max(date, std::min(open, today()));
+        }
+        const QString had = card.at(2).toString();
+        if (date == had)
+            return QString();
+        StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_REG000"));
+        proc.setParam(QStringLiteral("AS_CZBZ00"), QStringLiteral("2"));
+        proc.setParam(QStringLiteral("AD_DAXXID"), card.at(0));
+        proc.setParam(QStringLiteral("AS_RZRQ00"), date);
+        proc.setParam(QStringLiteral("AD_LRR000"), kKeeper);
+        const QString refusal = runProc(proc);
+        const bool closed = closedOn(had) || closedOn(date);
+        if (closed != refusal.contains(QStringLiteral("已做过月结")))
+            *violations << QStringLiteral("the booking date of %1 from %2 to %3, %4: \"%5\"")
+                               .arg(card.at(1).toString(), had, date,
+                                    closed ? QStringLiteral("a closed month") : QStringLiteral("months open"),
+                                    refusal);
+        return refusal.isEmpty()
+                   ? QStringLiteral("booking date of %1 from %2 to %3").arg(card.at(1).toString(), had, date)
+                   : QStringLiteral("booking date of %1 from %2 to %3 refused: %4")
+                         .arg(card.at(1).toString(), had, date, refusal);
     }
 
     // Cancels a posting; right after the posting, every row it touched must be as before it.
@@ -969,14 +1180,6 @@ private:
         const MaintenanceAnswer answer = runProc(proc);
         if (!answer.isEmpty())
             return QStringLiteral("value change of %1 refused: %2").arg(card.at(1).toString(), answer);
-        // a re-depreciation deletes the record's monthly rows, those of closed months too
-        if (redepreciate)
-            for (ClosedMonth &closed : m_closed) {
-                QHash<QString, QString> &rows = closed.rows.tables[QStringLiteral("SB_GDZCZJ")];
-                for (auto it = rows.begin(); it != rows.end();)
-                    it = it.key().startsWith(card.at(0).toString() + QLatin1Char('/')) ? rows.erase(it)
-                                                                                       : std::next(it);
-            }
         return QStringLiteral("value change of %1 to %2%3")
             .arg(card.at(1).toString(), change.value,
                  redepreciate ? QStringLiteral(" (again from the start)") : QString());
@@ -1298,17 +1501,24 @@ private:
                                .arg(card.at(1).toString())
                                .arg(to)
                                .arg(department, sharesText(after));
-        // the department's use starts with the move, not at the record's in-use date
+        // the department's use starts with the move, not at the record's in-use date: on the day
+        // the move was entered and posted, one reading of the clock (whatever the life's clock says)
         const QString start = Field::valueText(
             m_f.value(QStringLiteral("select max(KSQYRQ) from SB_SYKS00 where DAXXID = :ID and SYZT00 = 'Y'"),
                       {{QStringLiteral("ID"), card.at(0)}}));
-        if (start != today())
+        const auto moves = rows(
+            QStringLiteral("select DBLRRQ, DBSPRQ from SB_DB0000 where DAXXID = :ID and DBDH00 like 'XG:%' "
+                           "order by DBID00 desc"),
+            {{QStringLiteral("ID"), card.at(0)}});
+        const QVariantList move =
+            moves.empty() ? QVariantList{QStringLiteral("none"), QStringLiteral("none")} : moves.front();
+        if (start != move.at(1).toString() || move.at(0).toString() != move.at(1).toString())
             *violations << QStringLiteral(
                                "record window's save of %1 with department %2: its use there starts "
-                               "%3, the move was %4")
+                               "%3, the move was entered %4 and posted %5")
                                .arg(card.at(1).toString())
                                .arg(to)
-                               .arg(start, today());
+                               .arg(start, move.at(0).toString(), move.at(1).toString());
         return QStringLiteral("record window's save of %1 (in use at %2) with department %3")
             .arg(card.at(1).toString(), card.at(2).toString())
             .arg(to);
@@ -1423,6 +1633,9 @@ private:
         auto field = [&loaded](const char *name) {
             return Field::valueText(loaded.value(0, loaded.fieldNames().indexOf(QLatin1String(name))));
         };
+        QHash<QString, QString> row;
+        for (int c = 0; c < loaded.FieldCount(); ++c)
+            row.insert(loaded.fieldNames().at(c), Field::valueText(loaded.value(0, c)));
         // an empty date shows, and is saved, as today
         auto date = [&](const char *name) { return field(name).isEmpty() ? today() : field(name); };
         using namespace AssetRecordRules;
@@ -1449,12 +1662,159 @@ private:
             {QStringLiteral("AS_LRSJ00"), m_now.toString(QStringLiteral("HH:mm:ss"))},
             {QStringLiteral("AD_LRR000"), kKeeper},
             {QStringLiteral("AS_CKBH00"), field("CKBH00")},
-            {QStringLiteral("AS_CZBZ00"), QStringLiteral("2")}};
+            {QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+            {RecordAsLoaded::kParameter, RecordAsLoaded::text(row)}};
         request.department = department;
         request.previousDepartment = field("SSBM00");
         request.inUseDate = date("QYRQ00");
         request.value = field("YZ0000");
         return request;
+    }
+
+    // The card change as its window passes it once the card is picked and its values are left: the
+    // record as it stands, then the new card's fields filled from it (vw_SB_DAJBXX).
+    QVariantHash pickedCardChange(const QVariant &record)
+    {
+        const QString loaded = RecordAsLoaded::read(record.toLongLong(), &m_f.db());
+        Query old(&m_f.db());
+        old.SetSQL(CardChange::oldRecordSql());
+        old.setParam(QStringLiteral("DAXXID"), record);
+        old.Open();
+        auto field = [&old](const char *name) {
+            return Field::valueText(old.value(0, old.fieldNames().indexOf(QLatin1String(name))));
+        };
+        auto orZero = [](const QString &text) { return text.isEmpty() ? QStringLiteral("0") : text; };
+        QVariantHash params{
+            {QStringLiteral("AD_DAXXID"), record},
+            {QStringLiteral("AD_GHHDAB"), QStringLiteral("LGH%1").arg(++m_serial, 6, 10, QLatin1Char('0'))},
+            {QStringLiteral("AS_SYBZ00"), QStringLiteral("1")},
+            {QStringLiteral("AD_SL0000"), 1},
+            {QStringLiteral("AD_SHJSZJ"),
+             field("SHJSZJ") == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2")},
+            {QStringLiteral("AS_ZJFFMC"), field("ZJFFMC")},
+            {QStringLiteral("AS_QYRQ00"), field("QYRQ00").isEmpty() ? today() : field("QYRQ00")},
+            {QStringLiteral("AS_LRRQ00"), today()},
+            {QStringLiteral("AD_LRR000"), kKeeper},
+            {RecordAsLoaded::kParameter, loaded}};
+        for (const char *column : {"DJ0000", "AZFY00", "FJFY00", "YZ0000", "JCZL00", "QCZJ00", "YZJL00",
+                                   "LJZJ00", "JZ0000", "XBJE00", "ZCJE00", "QTJFJE"})
+            params.insert(QStringLiteral("AD_") + QLatin1String(column), orZero(field(column)));
+        for (const char *column : {"CFDD00", "SSBM00"})
+            params.insert(QStringLiteral("AD_") + QLatin1String(column), field(column));
+        return params;
+    }
+
+    // A window opened on a record in use, the record window (在用信息修改 → 修改(E)) to save a note
+    // or the card change with the card picked and its values left; before it saves, another
+    // workstation changes the record: its value (增值、销减处理), its department or its note (another
+    // record window), or runs the months not yet depreciated. A save over a value it writes that
+    // changed meanwhile is refused by what changed and writes nothing (the record's rows as the other
+    // change left them); any other saves, the card change going on from the accumulated depreciation
+    // the record has then.
+    QString windowAfterAnotherChange(QStringList *violations)
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        const QVariant record = card.at(0);
+        touch(record);
+        const QVariantHash id{{QStringLiteral("ID"), record}};
+        const bool cardChange = chance(50);
+        QVariantHash change;
+        AssetEditRules::SaveRequest save;
+        const QString note = QStringLiteral("L备注%1").arg(++m_serial);
+        if (cardChange) {
+            change = pickedCardChange(record);
+        } else {
+            save = recordWindowSave(record, Field::valueText(card.at(2)));
+            save.params.insert(QStringLiteral("AS_BZ0000"), note);
+            // the department it shows registered whole, unless the record is split (none was picked)
+            save.registerDepartment = activeShares(record).size() <= 1;
+        }
+        // another workstation's change, and whether it changed what the window writes
+        QString other;
+        bool written = false;
+        const QString accumulated = QStringLiteral("select LJZJ00 from SB_DA0000 where DAXXID = :ID");
+        switch (below(4)) {
+        case 0: {
+            const qint64 value = Money::toCents(card.at(3)) + 1000 + below(200000);
+            StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
+            ValueChangeRules::setValueChangeParams(
+                proc, valueChangeTo(record.toLongLong(), QString::number(Money::fromCents(value), 'f', 2)),
+                false);
+            const QString refusal = runProc(proc);
+            written = refusal.isEmpty();
+            other = QStringLiteral("a value change to %1%2")
+                        .arg(Money::fromCents(value), 0, 'f', 2)
+                        .arg(refusal.isEmpty() ? QString() : QStringLiteral(" (refused: %1)").arg(refusal));
+            break;
+        }
+        case 1:
+        case 2: {
+            const bool move = below(2) == 0;
+            int to = department();
+            while (to == card.at(2).toInt())
+                to = department();
+            StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_REG000"));
+            proc.setParam(QStringLiteral("AD_DAXXID"), record);
+            proc.setParam(QStringLiteral("AS_CZBZ00"), QStringLiteral("2"));
+            proc.setParam(QStringLiteral("AD_LRR000"), kKeeper);
+            if (move)
+                proc.setParam(QStringLiteral("AD_SSBM00"), to);
+            else
+                proc.setParam(QStringLiteral("AS_BZ0000"), QStringLiteral("另一工作站的备注"));
+            const QString refusal = runProc(proc);
+            // the card change takes the note from the record as it stands
+            written = refusal.isEmpty() && (move || !cardChange);
+            other = (move ? QStringLiteral("a move to %1").arg(to) : QStringLiteral("a note saved")) +
+                    (refusal.isEmpty() ? QString() : QStringLiteral(" (refused: %1)").arg(refusal));
+            break;
+        }
+        default: {
+            const QVariant was = m_f.value(accumulated, id);
+            other = depreciation();
+            // the card change goes on from the record's accumulated depreciation
+            written = !cardChange && Money::toCents(m_f.value(accumulated, id)) != Money::toCents(was);
+            if (other.isEmpty())
+                other = QStringLiteral("no month to depreciate");
+            break;
+        }
+        }
+        const QList<qint64> records{record.toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        QString refusal;
+        QString detail;
+        if (cardChange) {
+            const CardChange::Outcome outcome = CardChange::change(change);
+            touch(outcome.newId);
+            refusal = outcome.refusal;
+            detail = outcome.detail;
+        } else {
+            const AssetEditRules::SaveOutcome outcome = AssetEditRules::save(save);
+            refusal = outcome.saved ? QString() : outcome.message;
+            detail = outcome.detail;
+        }
+        const QString window =
+            cardChange ? QStringLiteral("card change") : QStringLiteral("record window's save");
+        const QString done =
+            QStringLiteral("%1 of %2 after %3: %4")
+                .arg(window, card.at(1).toString(), other,
+                     refusal.isEmpty() ? QStringLiteral("saved") : QStringLiteral("refused: ") + refusal);
+        if (!refusal.isEmpty())
+            *violations << RegisterInvariants::compare(
+                before, RegisterInvariants::recordRows(m_f.db(), records),
+                QStringLiteral("refused %1 of %2").arg(window, card.at(1).toString()));
+        if (written && refusal.isEmpty())
+            *violations << QStringLiteral("%1 of %2 saved over %3").arg(window, card.at(1).toString(), other);
+        if (!written && RecordAsLoaded::isChangedRefusal(detail))
+            *violations << QStringLiteral("%1 of %2 refused after %3, which changed nothing it writes: %4")
+                               .arg(window, card.at(1).toString(), other, refusal);
+        if (!cardChange && refusal.isEmpty() &&
+            Field::valueText(
+                m_f.value(QStringLiteral("select BZ0000 from SB_DA0000 where DAXXID = :ID"), id)) != note)
+            *violations << QStringLiteral("record window's save of %1: its note is not %2")
+                               .arg(card.at(1).toString(), note);
+        return done;
     }
 
     // One share of a shared asset moves: the transfer takes the share of its department (the one

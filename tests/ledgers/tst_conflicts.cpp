@@ -529,11 +529,13 @@ void TestConflicts::receiptDeletedAfterAConflict()
 
 // Another workstation changes a record's depreciation rate while the month's depreciation runs: the
 // run waits for the record before it reads it, and depreciates it at the rate it was left with
-// (not at the one it had before, overwriting the change's effect with the month's figures).
+// (not at the one it had before, overwriting the change's effect with the month's figures). The
+// change is made within the month (a change after the month's end leaves the month its rate).
 void TestConflicts::depreciationReadsWhatAnotherWorkstationLeft()
 {
     ConflictFixture c;
     LedgerFixture &f = c.f;
+    const ServerDate withinTheMonth(QDate(2024, 2, 20));
     const qint64 record = c.inUseSinceJanuary();
     const qint64 session = c.session();
     std::latch changing(1);

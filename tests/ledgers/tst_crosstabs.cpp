@@ -5,6 +5,7 @@
 #include "WindowDriver.h"
 
 #include "DataGrid.h"
+#include "Gbk.h"
 #include "LedgerWindows.h"
 #include "TextUtil.h"
 #include "UnitZIZI_DAXX00_BFHZ00.h"
@@ -75,6 +76,14 @@ struct Fixture : SummaryFixture, WindowDriver, Boxes
                                         .arg(amount)));
             }
     }
+    // The names the list shows, top to bottom.
+    QStringList names()
+    {
+        QStringList shown;
+        for (int row = 0; row < window->DBGridEh1->rowCount(); ++row)
+            shown << window->DBGridEh1->cellText(row, 0);
+        return shown;
+    }
     QStringList titles()
     {
         QStringList t;
@@ -94,6 +103,7 @@ private slots:
     void cellsEqualTheirLines();
     void moreCategoriesThanColumns();
     void filterChangeClosesTheResult();
+    void departmentsInTheHospitalsOrder();
 };
 
 void TestCrossTabs::cellsEqualTheirLines()
@@ -171,6 +181,37 @@ void TestCrossTabs::filterChangeClosesTheResult()
     f.ok();
     f.click("BtnQuery");
     QCOMPARE(f.lastText(), QStringLiteral("系统查找不到固定资产领用汇总信息！"));
+}
+
+// The departments and the total row are listed in the order of the hospital's database (its GBK
+// order: 骨科, 手术室, 心内科, ..., 总计), as every other list orders its names, not by their code
+// points.
+void TestCrossTabs::departmentsInTheHospitalsOrder()
+{
+    for (const bool scrap : {true, false}) {
+        Fixture f;
+        // 骨科 comes before 心内科 in the hospital's order, after it by code point: two monitors
+        // issued there, one of them scrapped there
+        const QStringList bones = f.cardsOf(f.receiptOn(QDate(2024, 1, 12)));
+        f.issueOn(QDate(2024, 2, 6), bones, kBones);
+        f.exec(QStringLiteral(
+                   "insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, SHRQ00, SHSJ00) "
+                   "select 2, 'BF0002', DAXXID, 302, '2', '20240306', '20240306', '09:00:00' "
+                   "from SB_DA0000 where DAH000 = :DAH"),
+               {{QStringLiteral("DAH"), bones.at(0)}});
+        f.commit();
+        if (scrap)
+            f.open<TfrmZIZI_DAXX00_BFHZ00>();
+        else
+            f.open<TfrmZIZI_DAXX00_LYBB00>();
+        f.click("BtnQuery");
+        const QStringList shown = f.names();
+        QVERIFY2(shown.size() >= 3, qPrintable(shown.join(QLatin1Char(','))));
+        QStringList ordered = shown;
+        std::sort(ordered.begin(), ordered.end(),
+                  [](const QString &a, const QString &b) { return Gbk::compare(a, b) < 0; });
+        QCOMPARE(shown, ordered);
+    }
 }
 
 QTEST_MAIN(TestCrossTabs)

@@ -153,6 +153,7 @@ class TestDepartmentBooks : public QObject
 private slots:
     void disposalLeavesTheBooksWhereTheRecordCounts_data();
     void disposalLeavesTheBooksWhereTheRecordCounts();
+    void disposalOfARecordListedElsewhereIsRefused();
     void storeRecordRevaluedThenIssuedTakesItsValueAlong();
     void departmentChangeOfAnAssetInUseIsATransfer_data();
     void departmentChangeOfAnAssetInUseIsATransfer();
@@ -170,8 +171,6 @@ void TestDepartmentBooks::disposalLeavesTheBooksWhereTheRecordCounts_data()
     // the hub lists a record in store without a department, and passes 0
     QTest::newRow("in store") << true << 0 << QStringLiteral("设备库房");
     QTest::newRow("in use") << false << kWard << QStringLiteral("心内科");
-    // listed at 骨科 before another workstation's transfer brought it to 心内科
-    QTest::newRow("in use, listed at another department") << false << 302 << QStringLiteral("心内科");
 }
 
 void TestDepartmentBooks::disposalLeavesTheBooksWhereTheRecordCounts()
@@ -208,6 +207,25 @@ void TestDepartmentBooks::disposalLeavesTheBooksWhereTheRecordCounts()
     f.exec(QStringLiteral("update SB_BF0000 set SYKSBH = null"));
     f.commit();
     expectMarch();
+}
+
+// The hub listed the monitor at 骨科, or in the store, before another workstation's transfer or
+// issue brought it to 心内科: the disposal would take it from where it no longer stands, and is
+// refused by its card with nothing written.
+void TestDepartmentBooks::disposalOfARecordListedElsewhereIsRefused()
+{
+    Fixture f;
+    for (const int listedAt : {302, 0}) {
+        QCOMPARE(f.dispose(f.inUse, listedAt),
+                 QStringLiteral("卡片号%1已不在%2，不能处置！")
+                     .arg(f.inUse, listedAt ? QStringLiteral("原使用部门") : QStringLiteral("库房")));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from SB_BF0000")), 0);
+    }
+    QCOMPARE(f.dispose(f.inStore, kWard),
+             QStringLiteral("卡片号%1已不在原使用部门，不能处置！").arg(f.inStore));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where SFYX00 = 'Y'")), 2);
+    const QStringList violations = RegisterInvariants::check(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
 }
 
 // The value change of the monitor in store is booked at the store room, so that its issue, which

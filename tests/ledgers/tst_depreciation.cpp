@@ -5,6 +5,7 @@
 
 #include "AssetArithmetic.h"
 #include "AssetQueryRules.h"
+#include "ClassifiedLedgerRules.h"
 #include "BusyWait.h"
 #include "ProcedureProgress.h"
 #include "RegisterInvariants.h"
@@ -26,8 +27,8 @@ private slots:
     void badMonthsAreRefused();
     void onlyRecordsInUseBeforeTheMonthDepreciate();
     void departmentsAndFundsShareTheAmount();
-    void eachDepartmentAccumulatesItsOwnMonths();
-    void transferLeavesTheAccumulatedAmountWithTheOutDepartment();
+    void eachDepartmentCarriesItsShareOfTheRecord();
+    void transferCarriesTheAccumulatedAmountToTheInDepartment();
     void lastMonthOfLifeWritesOffExactly();
     void secondRunIsRefusedAndChangesNothing();
     void twoWorkstationsRunOneMonth();
@@ -195,15 +196,16 @@ void TestDepreciation::departmentsAndFundsShareTheAmount()
     QCOMPARE(f.cents(record, QStringLiteral("LJQTZJ")), 418);
 }
 
-// The shares of a record change between months (50/50, then one department gives way to another):
-// each department's accumulated amount stays its opening share plus its own months, its net value
-// its share of the value less that, while each month's amount is split as before.
-void TestDepreciation::eachDepartmentAccumulatesItsOwnMonths()
+// The shares of a record change between months (60/40, 50/50, then one department gives way to
+// another): each month's row of a department carries its share of the month's amount, of the value
+// and of the record's accumulated depreciation after the month (its opening amount and every month),
+// so that the rows of a month add up to the record wherever its shares stood before.
+void TestDepreciation::eachDepartmentCarriesItsShareOfTheRecord()
 {
     LedgerFixture f;
     LedgerFixture::Record r;
     r.value = 1001;
-    r.accumulated = 100; // opening: 60.00 to the ward, 40.00 to the office
+    r.accumulated = 100;
     r.booked = QStringLiteral("20231215");
     r.departments = {{kWard, 60}, {kOffice, 40}};
     const qint64 record = f.addRecord(r);
@@ -221,32 +223,24 @@ void TestDepreciation::eachDepartmentAccumulatesItsOwnMonths()
     f.commit();
     QCOMPARE(f.runMonth(2024, 4), QString());
 
-    Query q(&f.db());
-    q.SetSQL(QStringLiteral("select TQNF00*12+TQYF00, TQKS00, TQYZ00, BYZJE0, LJZJJE, ZJHJZ0 from SB_GDZCZJ "
-                            "where DAXXID=:ID order by TQNF00, TQYF00, TQKS00"));
-    q.setParam(QStringLiteral("ID"), record);
-    q.Open();
-    QCOMPARE(q.RecordCount(), 6);
-    QMap<qint64, qint64> running{{kWard, 6000}, {kOffice, 4000}, {kStore, 0}};
-    QMap<qint64, qint64> monthTotal;
-    for (int row = 0; row < q.RecordCount(); ++row) {
-        const qint64 department = q.value(row, 1).toLongLong();
-        running[department] += Money::toCents(q.value(row, 3));
-        monthTotal[q.value(row, 0).toLongLong()] += Money::toCents(q.value(row, 3));
-        QCOMPARE(Money::toCents(q.value(row, 4)), running.value(department));
-        QCOMPARE(Money::toCents(q.value(row, 5)),
-                 Money::toCents(q.value(row, 2)) - running.value(department));
-    }
-    for (const qint64 total : monthTotal)
-        QCOMPARE(total, 1391); // 1001.00 x 1.39 %
-    QCOMPARE(running.value(kOffice), 4000 + 556 + 695);
+    // 1001.00 x 1.39 % = 13.91 a month; after it 113.91, 127.82 and 141.73
+    QCOMPARE(f.depreciationRows(record),
+             (QStringList{QStringLiteral("2024/1 101:400.40|5.56|45.56|354.84"),
+                          QStringLiteral("2024/1 301:600.60|8.35|68.35|532.25"),
+                          QStringLiteral("2024/2 101:500.50|6.95|63.91|436.59"),
+                          QStringLiteral("2024/2 301:500.50|6.96|63.91|436.59"),
+                          QStringLiteral("2024/3 201:500.50|6.95|70.86|429.64"),
+                          QStringLiteral("2024/3 301:500.50|6.96|70.87|429.63")}));
     QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 10000 + 3 * 1391);
+    QCOMPARE(f.cents(record, QStringLiteral("JZ0000")), 100100 - 10000 - 3 * 1391);
+    QVERIFY2(RegisterInvariants::checkDepreciation(f.db()).isEmpty(),
+             qPrintable(RegisterInvariants::checkDepreciation(f.db()).join(QLatin1Char('\n'))));
 }
 
-// A monitor depreciated two months at 心内科 and then transferred to 设备科: 设备科's months start from
-// its own amount, 心内科 keeps what it accumulated, and the record's accumulated amount is all four
-// months. The month's depreciation list shows 设备科's line as the run wrote it.
-void TestDepreciation::transferLeavesTheAccumulatedAmountWithTheOutDepartment()
+// A monitor depreciated two months at 心内科 and then transferred to 设备科: 设备科's months go on
+// from the record's accumulated amount, which the month's rows, the fund summary, the month's
+// depreciation list and the classified ledger's history of the record show as the card does.
+void TestDepreciation::transferCarriesTheAccumulatedAmountToTheInDepartment()
 {
     LedgerFixture f;
     LedgerFixture::Record r;
@@ -272,20 +266,48 @@ void TestDepreciation::transferLeavesTheAccumulatedAmountWithTheOutDepartment()
     QCOMPARE(f.depreciationRows(record),
              (QStringList{QStringLiteral("2024/1 301:12000.00|166.80|166.80|11833.20"),
                           QStringLiteral("2024/2 301:12000.00|166.80|333.60|11666.40"),
-                          QStringLiteral("2024/3 101:12000.00|166.80|166.80|11833.20"),
-                          QStringLiteral("2024/4 101:12000.00|166.80|333.60|11666.40")}));
+                          QStringLiteral("2024/3 101:12000.00|166.80|500.40|11499.60"),
+                          QStringLiteral("2024/4 101:12000.00|166.80|667.20|11332.80")}));
     QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 4 * 16680);
     QCOMPARE(f.cents(record, QStringLiteral("JZ0000")), 1200000 - 4 * 16680);
     QVERIFY2(RegisterInvariants::checkDepreciation(f.db()).isEmpty(),
              qPrintable(RegisterInvariants::checkDepreciation(f.db()).join(QLatin1Char('\n'))));
+
+    // 计提修购基金汇总表 of April: 设备科 accrued 166.80 of the 667.20 the card holds
+    QVariantHash fund{{QStringLiteral("AD_CKBH00"), kStore},
+                      {QStringLiteral("AD_TQNF00"), 2024},
+                      {QStringLiteral("AD_TQYF00"), 4},
+                      {QStringLiteral("AS_TJFS00"), QStringLiteral("0")},
+                      {QStringLiteral("AS_XSFS00"), QStringLiteral("0")},
+                      {QStringLiteral("AS_SBMC00"), QString()}};
+    ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_XGJJBB"), f.db(), fund);
+    Query office(&f.db());
+    office.SetSQL(QStringLiteral("select XM0004, XM0006, XM0007 from BM_SBTJ00_TEMP where ID0000 = :ID and "
+                                 "rtrim(MC0000) = '设备科'"));
+    office.setParam(QStringLiteral("ID"), fund.value(QStringLiteral("AD_ID0000")));
+    office.Open();
+    QCOMPARE(office.RecordCount(), 1);
+    QCOMPARE(Money::toCents(office.value(0, 0)), 16680);
+    QCOMPARE(Money::toCents(office.value(0, 1)), 4 * 16680);
+    QCOMPARE(Money::toCents(office.value(0, 2)), 1200000 - 4 * 16680);
 
     Query list;
     OpenStatement(list, AssetQueryRules::depreciationList(2024, 4, {}, false, kStore));
     QCOMPARE(list.RecordCount(), 1);
     QCOMPARE(list.FieldByName(QStringLiteral("BMMC00")).AsString(), QStringLiteral("设备科"));
     QCOMPARE(Money::toCents(list.FieldByName(QStringLiteral("BYZJE0")).Value()), 16680);
-    QCOMPARE(Money::toCents(list.FieldByName(QStringLiteral("LJZJ00")).Value()), 2 * 16680);
-    QCOMPARE(Money::toCents(list.FieldByName(QStringLiteral("JZ0000")).Value()), 1200000 - 2 * 16680);
+    QCOMPARE(Money::toCents(list.FieldByName(QStringLiteral("LJZJ00")).Value()), 4 * 16680);
+    QCOMPARE(Money::toCents(list.FieldByName(QStringLiteral("JZ0000")).Value()), 1200000 - 4 * 16680);
+
+    // the ledger's history of the record at 设备科: its months at 心内科, then its own
+    Query history;
+    OpenStatement(history, ClassifiedLedgerRules::HistoryStatement(record, kOffice));
+    QStringList accumulated;
+    for (int row = 0; row < history.RecordCount(); ++row)
+        accumulated << QString::number(
+            Money::toCents(history.value(row, history.fieldIndex(QStringLiteral("LJZJ00")))));
+    QCOMPARE(accumulated, (QStringList{QStringLiteral("16680"), QStringLiteral("33360"),
+                                       QStringLiteral("50040"), QStringLiteral("66720")}));
 }
 
 void TestDepreciation::lastMonthOfLifeWritesOffExactly()

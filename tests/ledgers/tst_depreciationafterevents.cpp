@@ -7,10 +7,12 @@
 #include "CardChangeRules.h"
 #include "DepartmentListRules.h"
 #include "DisposalRules.h"
+#include "FundRules.h"
 #include "MaintenanceProc.h"
 #include "RegisterInvariants.h"
 #include "UnitOfWork.h"
 #include "UseRules.h"
+#include "ValueChangeRules.h"
 
 #include <QtTest>
 
@@ -232,6 +234,24 @@ struct Fixture : LedgerFixture
                    : QStringLiteral("the department list was not saved");
     }
 
+    // 增值、销减处理 to 10,000.00: a catch-up, or a re-depreciation
+    QString valueChange(qint64 record, bool redepreciate = false)
+    {
+        valueChangedBy(db(), record, QStringLiteral("10000.00"), redepreciate);
+        return QTest::currentTestFailed() ? QStringLiteral("the value change failed") : QString();
+    }
+
+    // 折旧方法调整 to 24 % a year (2 % a month)
+    QString methodChange(qint64 record)
+    {
+        StoredProc proc(&db(), QStringLiteral("SP_SB_DAXX00_ZJTZCL"));
+        ValueChangeRules::setMethodParams(
+            proc, record,
+            rows(QStringLiteral("select MC0000 from VW_SB_ZJFFZD order by 1")).value(0).trimmed(), 24,
+            QStringLiteral("调整"), QString());
+        return runProcedure(proc);
+    }
+
     QString suspension(qint64 record)
     {
         SuspensionRules::Period period;
@@ -274,6 +294,8 @@ private slots:
     void monthIsChargedAsAtItsEnd();
     void eventWithinTheMonth_data();
     void eventWithinTheMonth();
+    void redepreciationKeepsTheClosedMonths();
+    void noRateAtTheMonthsEnd();
 };
 
 void TestDepreciationAfterEvents::monthIsChargedAsAtItsEnd_data()
@@ -291,6 +313,9 @@ void TestDepreciationAfterEvents::monthIsChargedAsAtItsEnd_data()
         << Event([](Fixture &f, qint64 r) { return f.cardChange(r, kEyes); });
     QTest::newRow("department change") << Event([](Fixture &f, qint64 r) { return f.departmentChange(r); });
     QTest::newRow("suspension") << Event([](Fixture &f, qint64 r) { return f.suspension(r); });
+    // the month at the value, life and rate it had at its end, the card at its new value
+    QTest::newRow("value change") << Event([](Fixture &f, qint64 r) { return f.valueChange(r); });
+    QTest::newRow("method change") << Event([](Fixture &f, qint64 r) { return f.methodChange(r); });
 }
 
 // November ends, the event is posted on 16 December, then November is run: the record's rows of
@@ -362,6 +387,93 @@ void TestDepreciationAfterEvents::eventWithinTheMonth()
     // the twin's accumulated amount less December, which a record out of use did not take
     QCOMPARE(f.cents(card, QStringLiteral("LJZJ00")) + (newCardCharged ? 0 : f.monthAmount(f.twin, 2026, 12)),
              f.cents(f.twin, QStringLiteral("LJZJ00")));
+    QCOMPARE(violations(f.db()), QString());
+}
+
+// October and November run, November closed (which settles October too); the subject
+// re-depreciated on 16 December, within December, the twin on 2 January, after December's end but
+// before its run: both keep their rows of October and November as they were; December charges the
+// subject from nothing at its new value and not the twin (its re-depreciation since deletes the
+// month's rows), which starts again from nothing in January.
+void TestDepreciationAfterEvents::redepreciationKeepsTheClosedMonths()
+{
+    Fixture f;
+    QVERIFY(f.setUp());
+    {
+        const ServerDate run(QDate(2026, 12, 2));
+        QCOMPARE(f.runMonth(2026, 12), QString());
+    }
+    {
+        const ServerDate closing(QDate(2026, 12, 3));
+        QCOMPARE(int(FundRules::CloseMonth({2026, 11}, kStore, kKeeper, {}).result),
+                 int(FundRules::ClosingOutcome::Result::Closed));
+    }
+    const QStringList october = f.monthRows(f.twin, 2026, 10);
+    const QStringList november = f.monthRows(f.twin, 2026, 11);
+    QCOMPARE(october.size(), 2);
+    QCOMPARE(november.size(), 2);
+    QCOMPARE(f.monthRows(f.subject, 2026, 11), november);
+    const RegisterInvariants::Snapshot closed =
+        RegisterInvariants::monthRows(f.db(), QStringLiteral("202611"));
+    const RegisterInvariants::Snapshot settled =
+        RegisterInvariants::monthRows(f.db(), QStringLiteral("202610"));
+    {
+        const ServerDate changed(QDate(2026, 12, 16));
+        QCOMPARE(f.valueChange(f.subject, true), QString());
+    }
+    {
+        const ServerDate changed(QDate(2027, 1, 2));
+        QCOMPARE(f.valueChange(f.twin, true), QString());
+    }
+    {
+        const ServerDate run(QDate(2027, 1, 4));
+        QCOMPARE(f.runMonth(2027, 1), QString());
+    }
+    for (const qint64 record : {f.subject, f.twin}) {
+        QCOMPARE(f.monthRows(record, 2026, 10), october);
+        QCOMPARE(f.monthRows(record, 2026, 11), november);
+    }
+    // 10,000.00 x 1.67 % from nothing
+    QCOMPARE(f.monthAmount(f.subject, 2026, 12), 16700);
+    QCOMPARE(f.cents(f.subject, QStringLiteral("LJZJ00")), 16700);
+    QCOMPARE(f.monthRows(f.twin, 2026, 12), QStringList());
+    QCOMPARE(f.cents(f.twin, QStringLiteral("LJZJ00")), 0);
+    QCOMPARE(RegisterInvariants::compare(closed,
+                                         RegisterInvariants::monthRows(f.db(), QStringLiteral("202611")),
+                                         QStringLiteral("closed November")),
+             QStringList());
+    QCOMPARE(RegisterInvariants::compare(settled,
+                                         RegisterInvariants::monthRows(f.db(), QStringLiteral("202610")),
+                                         QStringLiteral("October before it")),
+             QStringList());
+    QCOMPARE(violations(f.db()), QString());
+    {
+        const ServerDate run(QDate(2027, 2, 1));
+        QCOMPARE(f.runMonth(2027, 2), QString());
+    }
+    QCOMPARE(f.monthAmount(f.twin, 2027, 1), 16700);
+    QCOMPARE(f.cents(f.twin, QStringLiteral("LJZJ00")), 16700);
+    QCOMPARE(violations(f.db()), QString());
+}
+
+// A record without a monthly rate at November's end (entered so), given one by a value change on 16
+// December before November's run, and scrapped after it: November charges it nothing, as at its
+// end, and the books hold no month short of a record in use.
+void TestDepreciationAfterEvents::noRateAtTheMonthsEnd()
+{
+    Fixture f;
+    QVERIFY(f.setUp());
+    f.exec(QStringLiteral("update SB_DA0000 set YZJL00 = 0 where DAXXID = :ID"),
+           {{QStringLiteral("ID"), f.subject}});
+    f.commit();
+    {
+        const ServerDate changed(QDate(2026, 12, 16));
+        QCOMPARE(f.valueChange(f.subject), QString());
+        QCOMPARE(f.runMonth(2026, 12), QString());
+        QCOMPARE(f.scrap(f.subject), QString());
+    }
+    QCOMPARE(f.monthRows(f.subject, 2026, 11), QStringList());
+    QCOMPARE(f.monthRows(f.twin, 2026, 11).size(), 2);
     QCOMPARE(violations(f.db()), QString());
 }
 

@@ -7,7 +7,9 @@
 
 #include "DataGrid.h"
 #include "FundRules.h"
+#include "RegisterInvariants.h"
 #include "LedgerWindows.h"
+#include "RegisterInvariants.h"
 #include "StockDocRules.h"
 #include "SysUserParams.h"
 #include "UnitZIZI_XGJJ00_RBB000.h"
@@ -94,6 +96,8 @@ private slots:
     void closingRefusedWhenFiltered();
     void closingFromADepartmentThatIsNoStoreIsRefused();
     void failedClosingLeavesNothing();
+    void aClosedMonthStaysClosedOnEveryRoad_data();
+    void aClosedMonthStaysClosedOnEveryRoad();
 };
 
 void TestMonthEnd::monthChecks_data()
@@ -374,6 +378,11 @@ void TestMonthEnd::closingOnceAndTheMonthStaysClosed()
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJHZB0 where LX0000 = '0' and CKBH00 = 201 and "
                                     "TQNF00 = 2024 and TQYF00 = 2")),
              4); // the two departments, their subtotal and the total
+    // what it stored adds up to the month's depreciation rows, and those to the records
+    QVERIFY2(RegisterInvariants::checkMonthEnd(f.db()).isEmpty(),
+             qPrintable(RegisterInvariants::checkMonthEnd(f.db()).join(QLatin1Char('\n'))));
+    QVERIFY2(RegisterInvariants::checkDepreciation(f.db()).isEmpty(),
+             qPrintable(RegisterInvariants::checkDepreciation(f.db()).join(QLatin1Char('\n'))));
     // the stock summary of the month, by category, closed to day 31
     QCOMPARE(f.rows(QStringLiteral("select distinct JCKSRQ||'-'||JCJSRQ from SB_YJHZB0 where LX0000 = '1'")),
              QStringList{QStringLiteral("20240201-20240231")});
@@ -479,6 +488,125 @@ void TestMonthEnd::failedClosingLeavesNothing()
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJHZB0")), 0);
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJJZ00")), 0);
     f.failNoMore(QStringLiteral("fail_second_step"), QStringLiteral("SB_YJJZ00"));
+}
+
+namespace {
+
+// A record created directly in the store (SP_SB_DAXX00_REG000 as 直接建档处理 calls it), booked on
+// the day; its id.
+qint64 createdDirectly(Fixture &f, const QString &booked)
+{
+    const qint64 id = f.db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"));
+    QVariantHash params{{QStringLiteral("AS_CZBZ00"), QStringLiteral("1")},
+                        {QStringLiteral("AD_DAXXID"), id},
+                        {QStringLiteral("AS_DAH000"), QStringLiteral("ZJ%1").arg(id)},
+                        {QStringLiteral("AD_SBID00"), 1001},
+                        {QStringLiteral("AS_SBMC00"), QStringLiteral("心电监护仪")},
+                        {QStringLiteral("AD_SL0000"), 1},
+                        {QStringLiteral("AD_DJ0000"), 5000},
+                        {QStringLiteral("AD_YZ0000"), 5000},
+                        {QStringLiteral("AD_JZ0000"), 5000},
+                        {QStringLiteral("AD_SHJSZJ"), QStringLiteral("2")},
+                        {QStringLiteral("AS_RZRQ00"), booked},
+                        {QStringLiteral("AS_JDBZ00"), QStringLiteral("2")},
+                        {QStringLiteral("AS_KCBZ00"), QStringLiteral("1")},
+                        {QStringLiteral("AD_CFDD00"), kStore},
+                        {QStringLiteral("AS_CKBH00"), kStore},
+                        {QStringLiteral("AD_SYZT00"), QStringLiteral("1")},
+                        {QStringLiteral("AD_LRR000"), kKeeper}};
+    ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_REG000"), f.db(), params);
+    if (!params.value(QStringLiteral("AS_YHMSG0")).toString().isEmpty())
+        qFatal("direct creation refused: %s",
+               qPrintable(params.value(QStringLiteral("AS_YHMSG0")).toString()));
+    f.commit();
+    return id;
+}
+
+} // namespace
+
+void TestMonthEnd::aClosedMonthStaysClosedOnEveryRoad_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("refusal"); // none: done
+    const QString february = QStringLiteral("2024年02月已做过月结，不能再变动该月的资产！");
+    QTest::newRow("external transfer posted in it") << "external transfer" << february;
+    QTest::newRow("a creation's booking date moved into it") << "booked into" << february;
+    QTest::newRow("a creation's booking date moved out of it") << "booked out of" << february;
+    QTest::newRow("a creation of it made none") << "no creation" << february;
+    QTest::newRow("the value of a creation of it") << "value" << february;
+    QTest::newRow("the remark of a creation of it") << "remark"
+                                                    << "";
+}
+
+// With February closed at the store, nothing dates a change line in it, moves one out of it or
+// changes one of its lines: the posting of an external transfer while the clock stands in February,
+// the record window's save of a record created directly (固定资产档案修改, its 入账日期, its 建档标志
+// or its 原值) that would move its creation line into or out of February or change it; each refused
+// with the month named, February's rows as they were at the closing. A remark is saved.
+void TestMonthEnd::aClosedMonthStaysClosedOnEveryRoad()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, refusal);
+    Fixture f;
+    qint64 created = 0;
+    {
+        const QDate booked = road == QLatin1String("booked into") ? QDate(2024, 3, 5) : QDate(2024, 2, 10);
+        const ServerDate server(booked);
+        created = createdDirectly(f, booked.toString(QStringLiteral("yyyyMMdd")));
+    }
+    QCOMPARE(int(FundRules::CloseMonth({2024, 2}, kStore, kKeeper, {}).result),
+             int(FundRules::ClosingOutcome::Result::Closed));
+    const RegisterInvariants::Snapshot closed =
+        RegisterInvariants::monthRows(f.db(), QStringLiteral("202402"));
+
+    QString refused;
+    if (road == QLatin1String("external transfer")) {
+        // the clock of the server back in February: a monitor of February's receipt leaves from the store
+        const ServerDate server(QDate(2024, 2, 25));
+        StockDocSetup::Header header;
+        header.kind = StockDoc::Kind::ExternalTransfer;
+        header.type = 9;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = 2001;
+        header.department = kStore;
+        header.date = QStringLiteral("20240225");
+        const qint64 id = StockDocSetup::insertHeader(header);
+        StockDocSetup::insertIssueLines(id, {f.cardsOf(f.februaryReceipt).first()});
+        refused = StockDoc::postReturn(StockDoc::Kind::ExternalTransfer, id, kKeeper, kStore);
+        QCOMPARE(f.value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0 = :ID"),
+                         {{QStringLiteral("ID"), id}})
+                     .toString(),
+                 QStringLiteral("1"));
+    } else {
+        QVariantHash params{{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+                            {QStringLiteral("AD_DAXXID"), created},
+                            {QStringLiteral("AD_LRR000"), kKeeper}};
+        if (road == QLatin1String("booked into"))
+            params.insert(QStringLiteral("AS_RZRQ00"), QStringLiteral("20240220"));
+        else if (road == QLatin1String("booked out of"))
+            params.insert(QStringLiteral("AS_RZRQ00"), QStringLiteral("20240305"));
+        else if (road == QLatin1String("no creation"))
+            params.insert(QStringLiteral("AS_JDBZ00"), QStringLiteral("1"));
+        else if (road == QLatin1String("value"))
+            params.insert(QStringLiteral("AD_YZ0000"), 5200);
+        else
+            params.insert(QStringLiteral("AS_BZ0000"), QStringLiteral("核对"));
+        const QString booked = f.AssetFixture::column(created, QStringLiteral("RZRQ00"));
+        ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_REG000"), f.db(), params);
+        refused = params.value(QStringLiteral("AS_YHMSG0")).toString();
+        if (refused.isEmpty())
+            f.commit();
+        else
+            f.db().rollback();
+        QCOMPARE(f.AssetFixture::column(created, QStringLiteral("RZRQ00")), booked);
+    }
+    QCOMPARE(refused, refusal);
+    const QStringList changed = RegisterInvariants::compare(
+        closed, RegisterInvariants::monthRows(f.db(), QStringLiteral("202402")), QStringLiteral("February"));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+    const QStringList violations = RegisterInvariants::checkClosedMonths(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestMonthEnd)

@@ -135,9 +135,26 @@ void TestRegisterInvariants::brokenRule_data()
            "(020100010001,020100010002) were worth 24001.00 when made";
     QTest::newRow("net value") << "update SB_DA0000 set JZ0000 = JZ0000 + 1 where DAXXID = 3"
                                << "card 020200010001 (DAXXID 3): net value";
-    QTest::newRow("a department's accumulated amount")
+    QTest::newRow("the record's accumulated amount against its latest month")
         << "update SB_DA0000 set LJZJ00 = LJZJ00 + 1, JZ0000 = JZ0000 - 1 where DAXXID = 3"
-        << "card 020200010001 (DAXXID 3): its departments' accumulated amounts add up to";
+        << "card 020200010001 (DAXXID 3): its rows of";
+    QTest::newRow("a month's accumulated amount against the month before")
+        << "update SB_GDZCZJ set LJZJJE = LJZJJE + 1, ZJHJZ0 = ZJHJZ0 - 1 where DAXXID = 3 and TQNF00 * 100 "
+           "+ "
+           "TQYF00 = (select min(TQNF00 * 100 + TQYF00) from SB_GDZCZJ where DAXXID = 3)"
+        << "its rows' accumulated amounts add up to";
+    // the pump's 10.00 of 心内科 (301) booked at 骨科 (302)
+    QTest::newRow("a department's share of the accumulated amount")
+        << "update SB_GDZCZJ set LJZJJE = LJZJJE + (case when TQKS00 = 301 then -10 else 10 end), ZJHJZ0 = "
+           "ZJHJZ0 + (case when TQKS00 = 301 then 10 else -10 end) where DAXXID = 3 and TQNF00 * 100 + "
+           "TQYF00 "
+           "= (select min(TQNF00 * 100 + TQYF00) from SB_GDZCZJ where DAXXID = 3)"
+        << "not its share";
+    QTest::newRow("a month's value against the record's value at its end")
+        << "update SB_GDZCZJ set TQYZ00 = TQYZ00 + 1, ZJHJZ0 = ZJHJZ0 + 1 where DAXXID = 3 and TQKS00 = 301 "
+           "and "
+           "TQNF00 * 100 + TQYF00 = (select min(TQNF00 * 100 + TQYF00) from SB_GDZCZJ where DAXXID = 3)"
+        << "its rows' values add up to 8501.50, the record's value at the month's end was 8500.50";
     // a record in use voided as with a cancelled receipt: its issue lines left out of the ledgers
     QTest::newRow("lines the ledgers leave out")
         << "update SB_DA0000 set SFYX00 = 'G', KCBZ00 = '5' where DAXXID = 10"
@@ -165,6 +182,14 @@ void TestRegisterInvariants::brokenRule_data()
     QTest::newRow("an asset depreciated under two cards")
         << "update SB_DA0000 set YDAXID = 3 where DAXXID = 4"
         << "is depreciated under 2 cards in";
+    QTest::newRow("a month-end's fund total against the month's depreciation rows")
+        << "insert into SB_YJHZB0 (CKBH00, TQNF00, TQYF00, XMMC00, YZ0000, BYZJE0, BYBTJE, LJZJ00, JZ0000, "
+           "LX0000) "
+           "select 201, TQNF00, TQYF00, '合计', sum(TQYZ00), sum(BYZJE0), sum(BYBTJE), sum(LJZJJE) + 1, "
+           "sum(ZJHJZ0) - 1, '0' from SB_GDZCZJ where TQNF00 * 100 + TQYF00 = (select max(TQNF00 * 100 + "
+           "TQYF00) "
+           "from SB_GDZCZJ) group by TQNF00, TQYF00"
+        << "stored the funds' total";
     QTest::newRow("a month-end that does not close")
         << "insert into SB_YJHZB0 (CKBH00, JCKSRQ, JCJSRQ, LX0000, XMMC00, SQJC00, BQZJ00, BQJS00, BFJS00, "
            "THJS00, "

@@ -201,10 +201,53 @@ void TestRegisterLife::fixedCases_data()
                        Step::Depreciation, Step::NextMonth,   Step::CardChangeInUse, Step::Depreciation,
                        Step::NextMonth,    Step::Depreciation}
         << 1u;
+    // a month's rows of a record moved since its month before went on from the new department's
+    // own months, not from the record's accumulated depreciation
+    QTest::newRow("transfer between two months' runs")
+        << QList<Step>{Step::Receipt,      Step::Issue,    Step::NextMonth, Step::NextMonth,
+                       Step::Depreciation, Step::Transfer, Step::NextMonth, Step::Depreciation}
+        << 1u;
+    // a month run after a value change made since its end was charged at the new value; after a
+    // re-depreciation it took the record again from nothing
+    QTest::newRow("value change after a month's end, before its run")
+        << QList<Step>{Step::Receipt,   Step::Issue,       Step::NextMonth,
+                       Step::NextMonth, Step::ValueChange, Step::Depreciation}
+        << 2u;
+    QTest::newRow("re-depreciation after a month's end, before its run")
+        << QList<Step>{Step::Receipt,   Step::Issue,       Step::NextMonth,
+                       Step::NextMonth, Step::ValueChange, Step::Depreciation}
+        << 1u;
+    // a re-depreciation deleted the rows of a closed month
+    QTest::newRow("re-depreciation after a closed month")
+        << QList<Step>{Step::Receipt,   Step::Issue,        Step::NextMonth,
+                       Step::NextMonth, Step::Depreciation, Step::MonthEnd,
+                       Step::NextMonth, Step::Depreciation, Step::ValueChange}
+        << 1u;
+    // a scrap and an external transfer entered for a card in use posted after a transfer and a return
+    // to the store had moved it: their change lines took it from a department where it was no more
+    const QList<Step> enteredThenMoved{Step::Receipt,  Step::Issue,         Step::EnterDocument,
+                                       Step::Transfer, Step::ReturnToStore, Step::PostEntered};
+    QTest::newRow("scrap posted after its card moved") << enteredThenMoved << 6u;
+    QTest::newRow("external transfer posted after its card moved") << enteredThenMoved << 3u;
     // the record window saved a record with the user's department as its store
     QTest::newRow("record window's save by a user at another department")
         << QList<Step>{Step::Receipt, Step::RecordSaveElsewhere, Step::Issue, Step::RecordSaveElsewhere}
         << 1u;
+    // a record window and a card change saved what they had read over another workstation's value
+    // change, move or depreciation run: the value went back, the month was lost from the card
+    const QList<Step> windowsAfterOthers{Step::Receipt,
+                                         Step::Issue,
+                                         Step::NextMonth,
+                                         Step::NextMonth,
+                                         Step::WindowAfterAnotherChange,
+                                         Step::WindowAfterAnotherChange,
+                                         Step::WindowAfterAnotherChange,
+                                         Step::WindowAfterAnotherChange,
+                                         Step::WindowAfterAnotherChange,
+                                         Step::WindowAfterAnotherChange};
+    for (const quint32 seed : {1u, 2u, 3u})
+        QTest::addRow("windows saved after another workstation's change, seed %u", seed)
+            << windowsAfterOthers << seed;
 }
 
 void TestRegisterLife::fixedCases()

@@ -61,9 +61,25 @@ class TestNewSite : public QObject
     QTemporaryDir dir;
     const QString adminPassword = QStringLiteral("Adm1n#pw");
 
+    // The site a command makes: the database, with the demo's rows or without, the office and the
+    // store room.
+    struct Site
+    {
+        QString service;
+        bool empty = true;
+        QString office = QStringLiteral("设备处");
+        QString storeRoom = QStringLiteral("一号库房");
+    };
+
     // The page's command, as the administrator types it on the database server.
     Run initDb(const QString &firstLogin, const QString &password)
     {
+        return initDb(firstLogin, password, {});
+    }
+    Run initDb(const QString &firstLogin, const QString &password, Site site)
+    {
+        if (site.service.isEmpty())
+            site.service = server->service();
         QProcess init;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("OSTREL_SCHEMA_PASSWORD"),
@@ -77,33 +93,36 @@ class TestNewSite : public QObject
         init.setProcessEnvironment(environment);
         init.setProcessChannelMode(QProcess::MergedChannels);
         init.setStandardInputFile(QProcess::nullDevice()); // no terminal to ask on
-        init.start(QStringLiteral(OSTREL_PROGRAM_PATH),
-                   {QStringLiteral("--init-db"), server->service(), QStringLiteral("--empty"),
-                    QStringLiteral("--schema-user"), accounts.owner, QStringLiteral("--bootstrap-user"),
-                    accounts.bootstrap, QStringLiteral("--first-login"), firstLogin,
-                    QStringLiteral("--admin"), QStringLiteral("ADMIN"), QStringLiteral("--admin-name"),
-                    QStringLiteral("王管理"), QStringLiteral("--office"), QStringLiteral("设备处"),
-                    QStringLiteral("--store-room"), QStringLiteral("一号库房"), QStringLiteral("--hospital"),
-                    QStringLiteral("示范医院")});
+        QStringList arguments{QStringLiteral("--init-db"), site.service};
+        if (site.empty)
+            arguments << QStringLiteral("--empty");
+        arguments << QStringLiteral("--schema-user") << accounts.owner << QStringLiteral("--bootstrap-user")
+                  << accounts.bootstrap << QStringLiteral("--first-login") << firstLogin
+                  << QStringLiteral("--admin") << QStringLiteral("ADMIN") << QStringLiteral("--admin-name")
+                  << QStringLiteral("王管理") << QStringLiteral("--office") << site.office
+                  << QStringLiteral("--store-room") << site.storeRoom << QStringLiteral("--hospital")
+                  << QStringLiteral("示范医院");
+        init.start(QStringLiteral(OSTREL_PROGRAM_PATH), arguments);
         Run run;
-        if (init.waitForFinished(50000) && init.exitStatus() == QProcess::NormalExit)
+        if (init.waitForFinished(120000) && init.exitStatus() == QProcess::NormalExit)
             run.code = init.exitCode();
         run.said = QString::fromUtf8(init.readAll());
         return run;
     }
     QString firstLoginPath() const { return QDir(dir.path()).filePath(QStringLiteral("FirstLogin.INI")); }
 
-    std::unique_ptr<HisConnection> asOwner()
+    std::unique_ptr<HisConnection> asOwner(const QString &service = QString())
     {
         auto connection = std::make_unique<HisConnection>();
-        connection->openServer(server->service(), accounts.owner, QStringLiteral("Sch3ma-") + accounts.tag);
+        connection->openServer(service.isEmpty() ? server->service() : service, accounts.owner,
+                               QStringLiteral("Sch3ma-") + accounts.tag);
         return connection;
     }
 
     // The site's rows that a second run must not make twice.
-    QStringList siteRows()
+    QStringList siteRows(const QString &service = QString())
     {
-        auto owner = asOwner();
+        auto owner = asOwner(service);
         return column(*owner,
                       QStringLiteral("select 'users ' || count(*) from BM_YGBM00 union all "
                                      "select 'departments ' || count(*) from BM_BMBM00 union all "
@@ -212,6 +231,10 @@ private slots:
         login.writeString(QStringLiteral("MAIN"), QStringLiteral("USERNAME"), accounts.owner);
 
         logInAtTheStoreRoom(adminPassword);
+        // FirstLogin.INI holds the bootstrap account's password: the file is its owner's alone
+        QCOMPARE(
+            int(QFile::permissions(firstLoginPath()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser)),
+            int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         const QStringList rows = siteRows();
         QCOMPARE(rows.mid(0, 4),
                  (QStringList{"users 1", "departments 2", "store rooms 1", "department rights 2"}));
@@ -228,6 +251,42 @@ private slots:
         QVERIFY2(run.code == 0, qPrintable(run.said));
         QCOMPARE(siteRows(), before);
         logInAtTheStoreRoom(adminPassword + QStringLiteral("2"));
+    }
+
+    // The administrator's office and store room named as the demo's own (设备科, 设备库房), on a
+    // database with the demo's rows: they are the demo's departments, the store room listed once;
+    // and a site made empty first takes the demo's rows later beside its own. Each run again
+    // finishes without making anything twice.
+    void aSiteWithTheDemosRows()
+    {
+        REQUIRE_TEST_SERVER();
+        const QString firstLogin = QDir(dir.path()).filePath(QStringLiteral("FirstLogin-demo.INI"));
+        const auto storeRooms = [this](const QString &service) {
+            auto owner = asOwner(service);
+            return column(
+                *owner,
+                QStringLiteral("select 'store rooms ' || count(*) from bm_sbkfb0 union all "
+                               "select 'named ' || count(*) from BM_BMBM00 where BMMC00 = '设备库房'"));
+        };
+        {
+            TestServer demo;
+            Site site{demo.service(), false, QStringLiteral("设备科"), QStringLiteral("设备库房")};
+            const Run run = initDb(firstLogin, adminPassword, site);
+            QVERIFY2(run.code == 0, qPrintable(run.said));
+            QCOMPARE(storeRooms(demo.service()), (QStringList{"store rooms 1", "named 1"}));
+            const QStringList before = siteRows(demo.service());
+            const Run again = initDb(firstLogin, adminPassword, site);
+            QVERIFY2(again.code == 0, qPrintable(again.said));
+            QCOMPARE(siteRows(demo.service()), before);
+        }
+        TestServer later;
+        Site site{later.service(), true, QStringLiteral("设备科"), QStringLiteral("设备库房")};
+        const Run empty = initDb(firstLogin, adminPassword, site);
+        QVERIFY2(empty.code == 0, qPrintable(empty.said));
+        site.empty = false;
+        const Run withDemo = initDb(firstLogin, adminPassword, site);
+        QVERIFY2(withDemo.code == 0, qPrintable(withDemo.said));
+        QCOMPARE(storeRooms(later.service()).first(), QStringLiteral("store rooms 2"));
     }
 };
 

@@ -186,6 +186,8 @@ private slots:
     void returnToStoreNamesTheFirstLineNotAtTheDepartment();
     void returnToSupplierNamesTheFirstLineRefused_data();
     void returnToSupplierNamesTheFirstLineRefused();
+    void aPostingTakesNoCardMovedSinceItWasEntered_data();
+    void aPostingTakesNoCardMovedSinceItWasEntered();
 };
 
 void TestStockDocs::numberKeys_data()
@@ -497,17 +499,28 @@ void TestStockDocs::postingRefusals()
     const qint64 empty = f.newDocument(Kind::Receipt);
     const qint64 fraction = f.receipt({{1001, 1.5, 100, {}}});
     const qint64 other = f.newDocument(Kind::Receipt, kOtherStore);
+    // more units than an asset name has card numbers, and a quantity beyond 2^31 - 1 that a count of
+    // records wrapped round to none
+    const qint64 tooMany = f.receipt({{1001, 10000, 100, {}}});
+    const qint64 beyond = f.receipt({{1001, 2147483648.0, 1, {}}});
     struct Case
     {
         qint64 id;
         int store;
         QString message;
     };
-    const QList<Case> cases{{posted, kStore, "该入库单不存在或已审核！"},
-                            {999999, kStore, "该入库单不存在或已审核！"},
-                            {empty, kStore, "该入库单没有明细，不能审核！"},
-                            {fraction, kStore, "资产“心电监护仪”的数量必须是大于0的整数，不能审核！"},
-                            {other, kStore, "该入库单不是本库房的单据，不能审核！"}};
+    const QList<Case> cases{
+        {posted, kStore, "该入库单不存在或已审核！"},
+        {999999, kStore, "该入库单不存在或已审核！"},
+        {empty, kStore, "该入库单没有明细，不能审核！"},
+        {fraction, kStore, "资产“心电监护仪”的数量必须是大于0的整数，不能审核！"},
+        {other, kStore, "该入库单不是本库房的单据，不能审核！"},
+        {tooMany, kStore,
+         "资产“心电监护仪”的数量[10000]超出了卡片号的编号范围（每种资产最多9999张卡片），"
+         "不能审核！"},
+        {beyond, kStore,
+         "资产“心电监护仪”的数量[2147483648]超出了卡片号的编号范围（每种资产最多9999张卡片），"
+         "不能审核！"}};
     for (const Case &c : cases) {
         try {
             StockDoc::postReceipt(c.id, kKeeper, c.store);
@@ -517,7 +530,8 @@ void TestStockDocs::postingRefusals()
         }
         QVERIFY(!f.db().inTransaction());
     }
-    QCOMPARE(f.status(fraction), QStringLiteral("1"));
+    for (const qint64 refused : {fraction, tooMany, beyond})
+        QCOMPARE(f.status(refused), QStringLiteral("1"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000")), 4);
 }
 
@@ -861,6 +875,9 @@ void TestStockDocs::areaLinePostsItsWholeAmount_data()
                                          << QList<qint64>{7224722, 2408241, 2408241, 2408240} << "120.4";
     QTest::newRow("a whole area") << 80.0 << 2500.0 << QList<double>{}
                                   << QList<qint64>{20000000, 0, 0, 20000000} << "80";
+    // an area of more square metres than an asset name has card numbers is still one record
+    QTest::newRow("a large area") << 25000.0 << 100.0 << QList<double>{}
+                                  << QList<qint64>{250000000, 0, 0, 250000000} << "25000";
 }
 
 // A line of the area category (库房用地, category 1) posts one record of the whole line: quantity 1,
@@ -1470,6 +1487,178 @@ void TestStockDocs::returnToSupplierNamesTheFirstLineRefused()
     QCOMPARE(f.rows(places),
              (QStringList{card("1") + ":4:N:0", card("2") + ":1:Y:201", card("3") + ":4:N:0"}));
     QCOMPARE(RegisterInvariants::check(f.db()), books);
+}
+
+namespace {
+
+// Another workstation moves the card through its own posting, committed: "transfer" from 301 to
+// 302, "return" from 301 to the store, "issue" from the store to 301.
+void moveOnSecond(Fixture &f, const QString &move, const QString &card)
+{
+    const std::unique_ptr<HisConnection> second = f.openSecond();
+    const QVariantHash named{{QStringLiteral("C"), card}, {QStringLiteral("D"), today()}};
+    if (move == QLatin1String("transfer")) {
+        second->exec(QStringLiteral("insert into SB_DB0000 (DBID00,DBDH00,DAXXID,YKSBH0,XKSBH0,YBGR00,XBGR00,"
+                                    "DBLRR0,DBLRRQ,DBDBZ0) select SQ_SB_DB0000_DBID00.nextval,'DB-2',DAXXID,"
+                                    "301,302,BGR000,2001,1001,:D,'1' from SB_DA0000 where DAH000=:C"),
+                     named);
+        QVariantHash params{{QStringLiteral("AS_DBDH00"), QStringLiteral("DB-2")},
+                            {QStringLiteral("AD_SHR000"), kKeeper}};
+        ProcedureRegistry::call(QStringLiteral("SP_SB_DBDSH0"), *second, params);
+        second->commit();
+        return;
+    }
+    const bool back = move == QLatin1String("return");
+    const qint64 id = second->nextVal(QStringLiteral("SQ_SB_RCK000_RCKID0"));
+    second->exec(
+        QStringLiteral("insert into SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,CKBH00,CBR000,SYBM00,LRR000,"
+                       "DJRQ00,SHBZ00) values (:ID,:DH,2,:KIND,201,2001,301,1001,:D,'1')"),
+        {{QStringLiteral("ID"), id},
+         {QStringLiteral("DH"), back ? QStringLiteral("TK-2") : QStringLiteral("CK-2")},
+         {QStringLiteral("KIND"), back ? QStringLiteral("4") : QStringLiteral("3")},
+         {QStringLiteral("D"), today()}});
+    second->exec(
+        QStringLiteral("insert into SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,ZJE000,"
+                       "CXBZ00) select SQ_SB_RCKMX0_MXID00.nextval,:ID,DAXXID,SBID00,SBMC00,:SL,DJ0000,"
+                       ":SL*DJ0000,:CX from SB_DA0000 where DAH000=:C"),
+        {{QStringLiteral("ID"), id},
+         {QStringLiteral("C"), card},
+         {QStringLiteral("SL"), back ? -1 : 1},
+         {QStringLiteral("CX"), back ? QStringLiteral("-") : QStringLiteral("Z")}});
+    QVariantHash params{{QStringLiteral("AS_RCKID0"), QString::number(id)},
+                        {QStringLiteral("AS_SHR000"), QString::number(kKeeper)},
+                        {QStringLiteral("AS_SHKS00"), QString::number(kStore)},
+                        {QStringLiteral("RS_CWMS00"), QString()}};
+    ProcedureRegistry::call(back ? QStringLiteral("SP_SB_TKDSH") : QStringLiteral("SP_SB_CKDSH"), *second,
+                            params);
+    QCOMPARE(params.value(QStringLiteral("RS_CWMS00")).toString(), QString());
+    second->commit();
+}
+
+} // namespace
+
+void TestStockDocs::aPostingTakesNoCardMovedSinceItWasEntered_data()
+{
+    QTest::addColumn<QString>("document"); // of the monitors 0001 and 0002, entered
+    QTest::addColumn<bool>("inUse");       // the monitors issued to 301 before
+    QTest::addColumn<QString>("move");     // what another workstation then does to 0002
+    QTest::addColumn<QString>("refusal");  // of the posting, naming 0002
+    QTest::newRow("scrap, transferred since") << "scrap" << true << "transfer"
+                                              << "卡片号%1已不在报废科室，不能审核！";
+    QTest::newRow("scrap, returned to the store since") << "scrap" << true << "return"
+                                                        << "卡片号%1已不在报废科室，不能审核！";
+    QTest::newRow("scrap in the store, issued since") << "scrap" << false << "issue"
+                                                      << "卡片号%1已不在报废科室，不能审核！";
+    QTest::newRow("external transfer, transferred since") << "external transfer" << true << "transfer"
+                                                          << "卡片号%1已不在申请科室，不能外调";
+    QTest::newRow("external transfer from the store, issued since") << "external transfer" << false << "issue"
+                                                                    << "卡片号%1已不在申请科室，不能外调";
+    QTest::newRow("transfer, returned to the store since") << "transfer" << true << "return"
+                                                           << "卡片号%1已不在调出科室，不能审核！";
+    QTest::newRow("return to the store, transferred since") << "return to the store" << true << "transfer"
+                                                            << "卡片号%1已不在申请科室，不能退库";
+    QTest::newRow("issue, issued since") << "issue" << false << "issue"
+                                         << "卡片号%1不在库，不能出库";
+    QTest::newRow("return to the supplier, issued since") << "return to the supplier" << false << "issue"
+                                                          << "卡片号%1不在库，不能退货";
+}
+
+// A document entered for two monitors, the second moved by another workstation's posting before
+// this one posts it: the posting is refused by that card, in the statement that posts, and changes
+// nothing; the books agree (no change line takes a card from where it no longer stands).
+void TestStockDocs::aPostingTakesNoCardMovedSinceItWasEntered()
+{
+    QFETCH(QString, document);
+    QFETCH(bool, inUse);
+    QFETCH(QString, move);
+    QFETCH(QString, refusal);
+    Fixture f;
+    f.exec(QStringLiteral("insert into BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) values "
+                          "(6, '06', '外调出库', '6', 'Y')"));
+    f.commit();
+    f.postedReceipt();
+    const QStringList cards{QStringLiteral("020100010001"), QStringLiteral("020100010002")};
+    if (inUse)
+        QCOMPARE(StockDoc::postIssue(f.issue(cards), kKeeper, kStore), QString());
+    const int from = inUse ? kWard : kStore; // where the document takes them from
+    qint64 id = 0;
+    QString number;
+    if (document == QLatin1String("scrap")) {
+        number = QStringLiteral("BF-1");
+        for (const QString &card : cards)
+            f.exec(QStringLiteral(
+                       "insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFRQ00, BFDBZ0) select "
+                       "SQ_SB_BF0000_BFID00.nextval, :N, DAXXID, :FROM, :D, '1' from SB_DA0000 "
+                       "where DAH000=:C"),
+                   {{QStringLiteral("N"), number},
+                    {QStringLiteral("FROM"), from},
+                    {QStringLiteral("D"), today()},
+                    {QStringLiteral("C"), card}});
+    } else if (document == QLatin1String("transfer")) {
+        number = QStringLiteral("DB-1");
+        f.transfer(number, cards, 302);
+    } else if (document == QLatin1String("issue")) {
+        id = f.issue(cards);
+    } else {
+        const Kind kind = document == QLatin1String("external transfer")     ? Kind::ExternalTransfer
+                          : document == QLatin1String("return to the store") ? Kind::ReturnToStore
+                                                                             : Kind::ReturnToSupplier;
+        id = f.newDocument(kind);
+        const bool reversal = kind != Kind::ExternalTransfer;
+        f.exec(QStringLiteral("update SB_RCK000 set SYBM00=:FROM, LXID00=:LX where RCKID0=:ID"),
+               {{QStringLiteral("FROM"), from},
+                {QStringLiteral("LX"), kind == Kind::ExternalTransfer ? 6 : 2},
+                {QStringLiteral("ID"), id}});
+        for (const QString &card : cards)
+            f.exec(
+                QStringLiteral("insert into SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,"
+                               "ZJE000,CXBZ00) select SQ_SB_RCKMX0_MXID00.nextval,:ID,DAXXID,SBID00,SBMC00,"
+                               ":SL,DJ0000,:SL*DJ0000,:CX from SB_DA0000 where DAH000=:C"),
+                {{QStringLiteral("ID"), id},
+                 {QStringLiteral("C"), card},
+                 {QStringLiteral("SL"), reversal ? -1 : 1},
+                 {QStringLiteral("CX"), reversal ? QStringLiteral("-") : QStringLiteral("Z")}});
+    }
+    f.commit();
+    moveOnSecond(f, move, cards.at(1));
+    const QString register_ = QStringLiteral(
+        "select DAH000||':'||KCBZ00||':'||SFYX00||':'||nvl(CFDD00,0)||':'||nvl(SSBM00,0)||':'||"
+        "nvl(BFRQ00,'-') from SB_DA0000 order by DAH000");
+    const QStringList before = f.rows(register_);
+    const QStringList used = f.useRows(false);
+
+    QString refused;
+    try {
+        if (document == QLatin1String("scrap"))
+            StockDoc::postScrap(number, today(), kKeeper);
+        else if (document == QLatin1String("transfer"))
+            StockDoc::postTransfer(number, kKeeper);
+        else if (document == QLatin1String("issue"))
+            refused = StockDoc::postIssue(id, kKeeper, kStore);
+        else
+            refused = StockDoc::postReturn(
+                document == QLatin1String("external transfer")     ? Kind::ExternalTransfer
+                : document == QLatin1String("return to the store") ? Kind::ReturnToStore
+                                                                   : Kind::ReturnToSupplier,
+                id, kKeeper, kStore);
+    } catch (const DbError &e) {
+        refused = e.message();
+    }
+    QCOMPARE(refused, refusal.arg(cards.at(1)));
+    QVERIFY(!f.db().inTransaction());
+    QCOMPARE(f.rows(register_), before);
+    QCOMPARE(f.useRows(false), used);
+    // the document is still entered
+    const QString status = document == QLatin1String("scrap")
+                               ? QStringLiteral("select max(BFDBZ0) from SB_BF0000 where BFDH00=:N")
+                           : document == QLatin1String("transfer")
+                               ? QStringLiteral("select max(DBDBZ0) from SB_DB0000 where DBDH00=:N")
+                               : QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:N");
+    QCOMPARE(f.value(status, {{QStringLiteral("N"), number.isEmpty() ? QVariant(id) : QVariant(number)}})
+                 .toString(),
+             QStringLiteral("1"));
+    const QStringList violations = RegisterInvariants::checkPostedWhereTheyStood(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestStockDocs)

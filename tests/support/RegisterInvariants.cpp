@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 // The states of a record, as the postings and events leave them in SB_DA0000:
@@ -193,6 +194,8 @@ QStringList RegisterInvariants::check(HisConnection &connection)
     violations << checkChangeLines(connection);
     violations << checkReceiptLines(connection);
     violations << checkMonthEnd(connection);
+    violations << checkClosedMonths(connection);
+    violations << checkPostedWhereTheyStood(connection);
     violations << checkCategorySummary(connection);
     violations << checkLatestReports(connection);
     return violations;
@@ -486,11 +489,15 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
 
 // Depreciation.
 // - At most one row per record, department, month and kind of row.
-// - A record's accumulated depreciation LJZJ00 is what it was before its first row (its opening
-//   accumulated amount) plus the amounts of every row; each department's accumulated amount (LJZJJE
-//   of its latest row) is its own monthly amounts plus its share of that opening amount: so the
-//   departments' accumulated amounts add up to LJZJ00, none holds less than its own months, and
-//   with no opening amount each holds exactly its own months.
+// - A month's rows add up to the record: their accumulated amounts (LJZJJE) to the record's
+//   accumulated depreciation after the month, their values (TQYZ00) to the value it had at the
+//   month's end (its value now, or the value before the first value change booked after the
+//   month's end, SB_ZCZJTZ.YYZ000), each row's net value (ZJHJZ0) its value less its accumulated
+//   amount, and each department's row carries its share of the value and of the accumulated amount
+//   alike (to a cent a row). The record's accumulated depreciation after a month is the one after
+//   its month before with rows plus the month's amounts, or the month's amounts alone after a
+//   re-depreciation between the two runs (by their stamps); after its latest month it is the
+//   record's LJZJ00, unless a re-depreciation came since.
 // - Net value JZ0000 = value − accumulated, never below the residual value (JCZL00 percent of the
 //   value) once the record has depreciated.
 // - Each month that has depreciation rows (computed, or closed since) covers every record that was
@@ -514,7 +521,93 @@ QString monthEndStamp(int year, int month)
            QStringLiteral("01");
 }
 
-QStringList monthsCoverTheirUse(HisConnection &connection, const Scope &scope)
+// A stamp "YYYYMMDDHH:MM:SS" of a date and a time column; empty without a date.
+QString stampOf(const QVariant &date, const QVariant &time)
+{
+    return text(date).isEmpty() ? QString() : text(date) + text(time);
+}
+
+// A change of a record's value (SB_ZCZJTZ: the value, life and rate before it; a re-depreciation
+// restarts its depreciation) or of its method (SB_ZJTZ00: the rate before it).
+struct RecordChange
+{
+    QString stamp;
+    qint64 booking = 0;
+    qint64 id = 0;
+    bool method = false;
+    bool restarts = false;
+    std::optional<qint64> value;
+    std::optional<double> life;
+    std::optional<double> rate;
+};
+// Each record's changes in the order of their booking.
+using RecordChanges = QHash<qint64, std::vector<RecordChange>>;
+
+RecordChanges recordChanges(HisConnection &connection, const Scope &scope)
+{
+    auto optionalNumber = [](const QVariant &v) {
+        return v.isNull() ? std::optional<double>() : std::optional<double>(v.toDouble());
+    };
+    RecordChanges changes;
+    for (const QVariantList &row :
+         readRows(connection, QStringLiteral("select DAXXID, CZRQ00, CZSJ00, JZXH00, ZJID00, YYZ000, YSYNX0, "
+                                             "YYZJL0, TZLX00 from SB_ZCZJTZ where CZRQ00 is not null %1")
+                                  .arg(scope.only(QStringLiteral("DAXXID")))))
+        changes[row.at(0).toLongLong()].push_back(
+            {stampOf(row.at(1), row.at(2)), row.at(3).toLongLong(), row.at(4).toLongLong(), false,
+             text(row.at(8)) == QLatin1String("2"),
+             row.at(5).isNull() ? std::optional<qint64>() : std::optional<qint64>(Money::toCents(row.at(5))),
+             optionalNumber(row.at(6)), optionalNumber(row.at(7))});
+    for (const QVariantList &row :
+         readRows(connection, QStringLiteral("select DAXXID, CZRQ00, CZSJ00, TZID00, YZJL00 from SB_ZJTZ00 "
+                                             "where CZRQ00 is not null %1")
+                                  .arg(scope.only(QStringLiteral("DAXXID")))))
+        changes[row.at(0).toLongLong()].push_back({stampOf(row.at(1), row.at(2)), 0, row.at(3).toLongLong(),
+                                                   true, false, std::nullopt, std::nullopt,
+                                                   optionalNumber(row.at(4))});
+    for (auto &list : changes)
+        std::sort(list.begin(), list.end(), [](const RecordChange &a, const RecordChange &b) {
+            return std::tie(a.stamp, a.booking, a.id) < std::tie(b.stamp, b.booking, b.id);
+        });
+    return changes;
+}
+
+// What a record was at a month's end (its stamp "YYYYMM01" of the month after), as the month's run
+// charges it: its value, life and rate now unless changed since; the first value change booked
+// after the end gives back its value, life and rate before it, the first change of method its rate
+// when that came earlier.
+struct AtEnd
+{
+    qint64 value = 0;
+    double life = 0;
+    double rate = 0;
+};
+AtEnd atMonthEnd(const RecordChanges &changes, qint64 record, const QString &end, AtEnd now)
+{
+    const auto found = changes.constFind(record);
+    if (found == changes.cend())
+        return now;
+    const RecordChange *firstValue = nullptr;
+    const RecordChange *firstMethod = nullptr;
+    for (const RecordChange &c : *found) {
+        if (c.stamp < end)
+            continue;
+        if (!c.method && !firstValue)
+            firstValue = &c;
+        if (c.method && !firstMethod)
+            firstMethod = &c;
+    }
+    if (firstValue) {
+        now.value = firstValue->value.value_or(now.value);
+        now.life = firstValue->life.value_or(now.life);
+        now.rate = firstValue->rate.value_or(now.rate);
+    }
+    if (firstMethod && (!firstValue || firstMethod->stamp < firstValue->stamp))
+        now.rate = firstMethod->rate.value_or(now.rate);
+    return now;
+}
+
+QStringList monthsCoverTheirUse(HisConnection &connection, const Scope &scope, const RecordChanges &changes)
 {
     QStringList violations;
     for (const QVariantList &row : readRows(
@@ -570,13 +663,15 @@ QStringList monthsCoverTheirUse(HisConnection &connection, const Scope &scope)
         const QString began = text(row.at(3)).isEmpty() ? QString() : text(row.at(3)) + text(row.at(4));
         const QString ended = text(row.at(5)) + text(row.at(6));
         const QString booked = text(row.at(7));
-        const qint64 value = Money::toCents(row.at(8));
-        const double rate = row.at(9).toDouble();
-        if (value <= 0 || !(rate > 0) || AssetArithmetic::lifeMonths(row.at(11).toDouble()) <= 0)
-            continue;
-        const qint64 residual = AssetArithmetic::residualCents(value, row.at(10).toDouble());
+        const AtEnd now{Money::toCents(row.at(8)), row.at(11).toDouble(), row.at(9).toDouble()};
+        const qint64 residualNow = AssetArithmetic::residualCents(now.value, row.at(10).toDouble());
         const auto &months_ = charged.value(id);
         for (const Month &m : months) {
+            // as the month's run charges it: at what the record was at the month's end
+            const AtEnd at = atMonthEnd(changes, id, monthEndStamp(m.year, m.month), now);
+            if (at.value <= 0 || !(at.rate > 0) || AssetArithmetic::lifeMonths(at.life) <= 0)
+                continue;
+            const qint64 residual = AssetArithmetic::residualCents(at.value, row.at(10).toDouble());
             const QString start = QStringLiteral("%1%2")
                                       .arg(m.year, 4, 10, QLatin1Char('0'))
                                       .arg(m.month, 2, 10, QLatin1Char('0')) +
@@ -590,7 +685,8 @@ QStringList monthsCoverTheirUse(HisConnection &connection, const Scope &scope)
             qint64 since = 0; // the amounts of the month and after
             for (auto it = months_.lowerBound(serial); it != months_.cend(); ++it)
                 since += it->second;
-            if (value - residual - (Money::toCents(row.at(12)) - since) <= 0)
+            const qint64 before = Money::toCents(row.at(12)) - since;
+            if (at.value - residual - before <= 0 || now.value - residualNow - before <= 0)
                 continue;
             const auto it = months_.constFind(serial);
             if (it == months_.cend())
@@ -617,6 +713,120 @@ QStringList monthsCoverTheirUse(HisConnection &connection, const Scope &scope)
     return violations;
 }
 
+QStringList monthsAddUpToTheRecord(HisConnection &connection, const Scope &scope,
+                                   const RecordChanges &changes)
+{
+    struct Row
+    {
+        QString department;
+        qint64 value = 0;
+        qint64 accumulated = 0;
+        qint64 net = 0;
+    };
+    struct Month
+    {
+        int year = 0;
+        int month = 0;
+        QString run; // the stamp of the run that wrote it
+        qint64 value = 0;
+        qint64 amount = 0;
+        qint64 accumulated = 0;
+        std::vector<Row> rows;
+    };
+    QHash<qint64, QMap<int, Month>> months;
+    for (const QVariantList &row : readRows(
+             connection,
+             QStringLiteral("select DAXXID, TQNF00, TQYF00, TQKS00, TQYZ00, nvl(BYZJE0, 0) + nvl(BYBTJE, 0), "
+                            "LJZJJE, ZJHJZ0, TQRQ00, TQSJ00 from SB_GDZCZJ where nvl(TQBZ00, '1') <> '3' %1")
+                 .arg(scope.only(QStringLiteral("DAXXID"))))) {
+        Month &m = months[row.at(0).toLongLong()][row.at(1).toInt() * 12 + row.at(2).toInt() - 1];
+        m.year = row.at(1).toInt();
+        m.month = row.at(2).toInt();
+        m.run = qMax(m.run, stampOf(row.at(8), row.at(9)));
+        const Row r{text(row.at(3)), Money::toCents(row.at(4)), Money::toCents(row.at(6)),
+                    Money::toCents(row.at(7))};
+        m.value += r.value;
+        m.amount += Money::toCents(row.at(5));
+        m.accumulated += r.accumulated;
+        m.rows.push_back(r);
+    }
+    if (months.isEmpty())
+        return {};
+
+    // whether a re-depreciation lies between two stamps: 0 none, 1 strictly between, 2 at either end
+    auto restartBetween = [&changes](qint64 record, const QString &from, const QString &to) {
+        int found = 0;
+        for (const RecordChange &c : changes.value(record))
+            if (c.restarts && c.stamp >= from && (to.isEmpty() || c.stamp <= to))
+                found = std::max(found, c.stamp == from || c.stamp == to ? 2 : 1);
+        return found;
+    };
+
+    QStringList violations;
+    for (const QVariantList &record : readRows(
+             connection, QStringLiteral("select DAXXID, DAH000, YZ0000, LJZJ00 from SB_DA0000 where 1 = 1 "
+                                        "%1 order by DAXXID")
+                             .arg(scope.only(QStringLiteral("DAXXID"))))) {
+        const qint64 id = record.at(0).toLongLong();
+        const auto found = months.constFind(id);
+        if (found == months.cend())
+            continue;
+        const QString card = QStringLiteral("card %1 (DAXXID %2)").arg(text(record.at(1))).arg(id);
+        const Month *before = nullptr;
+        for (const Month &m : *found) {
+            const QString month = QStringLiteral("%1, %2/%3").arg(card).arg(m.year).arg(m.month);
+            const qint64 value =
+                atMonthEnd(changes, id, monthEndStamp(m.year, m.month), {Money::toCents(record.at(2)), 0, 0})
+                    .value;
+            if (m.value != value)
+                violations << QStringLiteral("%1: its rows' values add up to %2, the record's value at the "
+                                             "month's end was %3")
+                                  .arg(month, money(m.value), money(value));
+            for (const Row &r : m.rows) {
+                if (r.net != r.value - r.accumulated)
+                    violations << QStringLiteral(
+                                      "%1, department %2: net value %3, but value %4 − accumulated "
+                                      "%5")
+                                      .arg(month, r.department, money(r.net), money(r.value),
+                                           money(r.accumulated));
+                // its share of the accumulated amount is its share of the value, to a cent a row
+                const __int128 off = __int128(r.accumulated) * m.value - __int128(m.accumulated) * r.value;
+                if (m.value > 0 && (off < 0 ? -off : off) > __int128(m.value) * qint64(m.rows.size()))
+                    violations << QStringLiteral(
+                                      "%1, department %2: accumulated %3 of %4 for a value of %5 of "
+                                      "%6, not its share")
+                                      .arg(month, r.department, money(r.accumulated), money(m.accumulated),
+                                           money(r.value), money(m.value));
+            }
+            if (before) {
+                const int restart = restartBetween(id, before->run, m.run);
+                const qint64 goesOn = before->accumulated + m.amount;
+                if (!(restart != 1 && m.accumulated == goesOn) &&
+                    !(restart != 0 && m.accumulated == m.amount))
+                    violations << QStringLiteral(
+                                      "%1: its rows' accumulated amounts add up to %2, the record's "
+                                      "after %3/%4 was %5 and the month's amounts are %6%7")
+                                      .arg(month, money(m.accumulated))
+                                      .arg(before->year)
+                                      .arg(before->month)
+                                      .arg(money(before->accumulated), money(m.amount),
+                                           restart ? QStringLiteral(" (re-depreciated between the runs)")
+                                                   : QString());
+            }
+            before = &m;
+        }
+        if (before && restartBetween(id, before->run, QString()) == 0 &&
+            before->accumulated != Money::toCents(record.at(3)))
+            violations << QStringLiteral("%1: its rows of %2/%3, its latest month, add up to an accumulated "
+                                         "%4, the record's is %5")
+                              .arg(card)
+                              .arg(before->year)
+                              .arg(before->month)
+                              .arg(money(before->accumulated), money(Money::toCents(record.at(3))));
+    }
+    return violations;
+}
+
 QStringList depreciation(HisConnection &connection, const Scope &scope)
 {
     QStringList violations;
@@ -629,28 +839,6 @@ QStringList depreciation(HisConnection &connection, const Scope &scope)
         violations << QStringLiteral("DAXXID %1 has %2 depreciation rows for department %3 in %4/%5")
                           .arg(text(row.at(0)), text(row.at(5)), text(row.at(1)), text(row.at(2)),
                                text(row.at(3)));
-
-    // per record and department: its own amounts and its latest accumulated amount
-    struct Share
-    {
-        qint64 own = 0;
-        qint64 latest = 0;
-    };
-    QHash<qint64, QMap<QString, Share>> shares;
-    for (const QVariantList &row :
-         readRows(connection,
-                  QStringLiteral("select DAXXID, TQKS00, sum(coalesce(BYZJE0, 0) + coalesce(BYBTJE, 0)) "
-                                 "from SB_GDZCZJ where 1 = 1 %1 group by DAXXID, TQKS00")
-                      .arg(scope.only(QStringLiteral("DAXXID")))))
-        shares[row.at(0).toLongLong()][text(row.at(1))].own = Money::toCents(row.at(2));
-    for (const QVariantList &row :
-         readRows(connection,
-                  QStringLiteral(
-                      "select g.DAXXID, g.TQKS00, sum(g.LJZJJE) from SB_GDZCZJ g where g.TQNF00 * 12 + "
-                      "g.TQYF00 = (select max(x.TQNF00 * 12 + x.TQYF00) from SB_GDZCZJ x where x.DAXXID = "
-                      "g.DAXXID and x.TQKS00 = g.TQKS00) %1 group by g.DAXXID, g.TQKS00")
-                      .arg(scope.only(QStringLiteral("g.DAXXID")))))
-        shares[row.at(0).toLongLong()][text(row.at(1))].latest = Money::toCents(row.at(2));
 
     for (const QVariantList &row :
          readRows(connection,
@@ -668,27 +856,6 @@ QStringList depreciation(HisConnection &connection, const Scope &scope)
             violations << QStringLiteral("%1: net value %2, but value %3 − accumulated %4 = %5")
                               .arg(card, money(Money::toCents(row.at(4))), money(value), money(accumulated),
                                    money(value - accumulated));
-        const auto it = shares.constFind(id);
-        if (it == shares.cend())
-            continue;
-        qint64 own = 0;
-        qint64 latest = 0;
-        for (const Share &s : *it) {
-            own += s.own;
-            latest += s.latest;
-        }
-        const qint64 opening = accumulated - own;
-        if (latest != accumulated)
-            violations << QStringLiteral(
-                              "%1: its departments' accumulated amounts add up to %2, the record's is %3")
-                              .arg(card, money(latest), money(accumulated));
-        for (auto s = it->cbegin(); s != it->cend(); ++s) {
-            const qint64 share = s->latest - s->own;
-            if (share < 0 || share > std::max<qint64>(opening, 0) || (opening == 0 && share != 0))
-                violations << QStringLiteral("%1, department %2: accumulated %3, its own months add up to %4 "
-                                             "(opening amount of the record %5)")
-                                  .arg(card, s.key(), money(s->latest), money(s->own), money(opening));
-        }
         if (inRegister && accumulated > 0) {
             const qint64 residual = Money::toCents(double(value) * row.at(5).toDouble() / 10000.0);
             if (value - accumulated < residual)
@@ -696,7 +863,9 @@ QStringList depreciation(HisConnection &connection, const Scope &scope)
                                   .arg(card, money(value - accumulated), money(residual));
         }
     }
-    violations << monthsCoverTheirUse(connection, scope);
+    const RecordChanges changes = recordChanges(connection, scope);
+    violations << monthsAddUpToTheRecord(connection, scope, changes);
+    violations << monthsCoverTheirUse(connection, scope, changes);
     return violations;
 }
 
@@ -1281,6 +1450,38 @@ void distribution(HisConnection &db, const QString &to, const RegisterFigures &n
 
 // The fund summary by department of a depreciated month: each department's row is its depreciation
 // rows of the month (by share), the groups and the total add up.
+// A month's depreciation rows as the fund summary adds them up, by department charged: value,
+// accrual, catch-up, accumulated and net value, in cents.
+using Fund = std::array<qint64, 5>;
+QMap<QString, Fund> monthFunds(HisConnection &db, int year, int month)
+{
+    QMap<QString, Fund> funds;
+    for (const QVariantList &row :
+         readRows(db,
+                  QStringLiteral(
+                      "select D.TQKS00, sum(coalesce(D.TQYZ00, 0)), sum(coalesce(D.BYZJE0, 0)), "
+                      "sum(coalesce(D.BYBTJE, 0)), sum(coalesce(D.LJZJJE, 0)), sum(coalesce(D.ZJHJZ0, 0)) "
+                      "from SB_GDZCZJ D, SB_DA0000 A where A.DAXXID = D.DAXXID and D.TQNF00 = :Y and "
+                      "D.TQYF00 = :M and A.SHJSZJ = '1' and substr(A.RZRQ00, 1, 6) <= :NY and "
+                      "coalesce(D.TQBZ00, '1') <> '3' group by D.TQKS00"),
+                  {{QStringLiteral("Y"), year},
+                   {QStringLiteral("M"), month},
+                   {QStringLiteral("NY"),
+                    QStringLiteral("%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0'))}})) {
+        Fund f;
+        for (int i = 0; i < 5; ++i)
+            f[size_t(i)] = Money::toCents(row.at(1 + i));
+        funds.insert(text(row.at(0)), f);
+    }
+    return funds;
+}
+
+QString fundText(const Fund &f)
+{
+    return QStringLiteral("%1 | %2 | %3 | %4 | %5")
+        .arg(money(f[0]), money(f[1]), money(f[2]), money(f[3]), money(f[4]));
+}
+
 void fundSummary(HisConnection &db, int year, int month, QStringList &violations)
 {
     const QString what = QStringLiteral("计提修购基金分类分科汇总表 %1-%2").arg(year).arg(month);
@@ -1294,34 +1495,17 @@ void fundSummary(HisConnection &db, int year, int month, QStringList &violations
     if (!run)
         return;
     // value, accrual, catch-up, accumulated, net value, in cents
-    using Fund = std::array<qint64, 5>;
     auto fundOf = [](const QVariantList &row, int first) {
         Fund f;
         for (int i = 0; i < 5; ++i)
             f[size_t(i)] = Money::toCents(row.at(first + i));
         return f;
     };
-    auto fundText = [](const Fund &f) {
-        return QStringLiteral("%1 | %2 | %3 | %4 | %5")
-            .arg(money(f[0]), money(f[1]), money(f[2]), money(f[3]), money(f[4]));
-    };
     auto add = [](Fund &a, const Fund &b) {
         for (size_t i = 0; i < 5; ++i)
             a[i] += b[i];
     };
-    QMap<QString, Fund> expected; // by department number
-    for (const QVariantList &row : readRows(
-             db,
-             QStringLiteral(
-                 "select D.TQKS00, sum(coalesce(D.TQYZ00, 0)), sum(coalesce(D.BYZJE0, 0)), "
-                 "sum(coalesce(D.BYBTJE, 0)), sum(coalesce(D.LJZJJE, 0)), sum(coalesce(D.ZJHJZ0, 0)) "
-                 "from SB_GDZCZJ D, SB_DA0000 A where A.DAXXID = D.DAXXID and D.TQNF00 = :Y and "
-                 "D.TQYF00 = :M and A.SHJSZJ = '1' and substr(A.RZRQ00, 1, 6) <= :NY and "
-                 "coalesce(D.TQBZ00, '1') <> '3' group by D.TQKS00"),
-             {{QStringLiteral("Y"), year},
-              {QStringLiteral("M"), month},
-              {QStringLiteral("NY"), QStringLiteral("%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0'))}}))
-        expected.insert(text(row.at(0)), fundOf(row, 1));
+    const QMap<QString, Fund> expected = monthFunds(db, year, month);
     // the rows as the window reads them, in its order
     const Rows rows =
         readRows(db,
@@ -1575,10 +1759,29 @@ QStringList RegisterInvariants::checkCategorySummary(HisConnection &connection)
 // The month-end summaries (SB_YJHZB0, LX0000 '1': a store's closed period by category): each row
 // closes at its opening plus its increase less its decrease (stored as a size), the decrease is its
 // scrapping, returns and other decreases, and a store's next closed period opens where the one
-// before closed, row by row.
+// before closed, row by row. The fund rows a closing stored (LX0000 '0') total (合计) at the month's
+// depreciation rows as the fund summary adds them up (which add up to the records).
 QStringList RegisterInvariants::checkMonthEnd(HisConnection &connection)
 {
     QStringList violations;
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral("select CKBH00, TQNF00, TQYF00, YZ0000, BYZJE0, BYBTJE, LJZJ00, JZ0000 "
+                                 "from SB_YJHZB0 where LX0000 = '0' and rtrim(XMMC00) = '合计'"))) {
+        Fund stored;
+        for (int i = 0; i < 5; ++i)
+            stored[size_t(i)] = Money::toCents(row.at(3 + i));
+        Fund rows{};
+        for (const Fund &f : monthFunds(connection, row.at(1).toInt(), row.at(2).toInt()))
+            for (size_t i = 0; i < 5; ++i)
+                rows[i] += f[i];
+        if (stored != rows)
+            violations << QStringLiteral(
+                              "month-end of store %1 of %2/%3 stored the funds' total %4, the month's "
+                              "depreciation rows add up to %5")
+                              .arg(text(row.at(0)), text(row.at(1)), text(row.at(2)), fundText(stored),
+                                   fundText(rows));
+    }
     // store -> period start (and period start "~closing") -> row name -> opening (closing)
     QMap<QString, QMap<QString, QMap<QString, qint64>>> openings;
     for (const QVariantList &row :
@@ -1766,4 +1969,159 @@ QStringList RegisterInvariants::compare(const Snapshot &before, const Snapshot &
         }
     }
     return differences;
+}
+
+namespace {
+
+// The words of a change line's kind (DJLX00).
+QString lineKindName(int kind)
+{
+    switch (kind) {
+    case 1:
+        return QStringLiteral("receipt");
+    case 2:
+        return QStringLiteral("return to the supplier");
+    case 3:
+        return QStringLiteral("issue");
+    case 4:
+        return QStringLiteral("return to the store");
+    case 5:
+        return QStringLiteral("external transfer");
+    case 7:
+        return QStringLiteral("transfer");
+    case 8:
+        return QStringLiteral("scrapping or disposal");
+    case 9:
+        return QStringLiteral("creation");
+    case 11:
+        return QStringLiteral("value change");
+    default:
+        return QStringLiteral("change of kind %1").arg(kind);
+    }
+}
+
+} // namespace
+
+// Where each posting took its cards from. Every change line that takes an asset from a place (a
+// decrease: an issue and a return to the supplier from the store, a return to the store, a transfer
+// and an external transfer from a department, a scrapping or disposal from the department of its
+// row) or changes its value there (a value change) is at the place where the asset counted just
+// before it, as its earlier lines put it, in the order they were booked (JZXH00; the two lines of a
+// move leave before they arrive; an asset whose lines are not all numbered is ordered by their
+// stamps): no document was posted, and no value booked, where the card no longer stood. A line that
+// brings an asset in (a receipt, a creation, the arriving side of a move) finds it counted nowhere.
+// An asset is its first record and the cards a card change entered on it (YDAXID): the lines of its
+// cards follow each other. The place where its lines leave an asset in the register is where its
+// newest card counts now.
+QStringList RegisterInvariants::checkPostedWhereTheyStood(HisConnection &connection)
+{
+    struct Line
+    {
+        qint64 asset = 0;
+        QString card;
+        int kind = 0;
+        QString place;
+        double quantity = 0;
+        QVariant booking;
+        QString stamp;
+        QString document;
+    };
+    QMap<qint64, std::vector<Line>> lines; // by asset
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral(
+                      "select nvl(d.YDAXID, d.DAXXID), d.DAH000, l.DJLX00, l.BDKS00, l.SL0000, l.JZXH00, "
+                      "l.RZRQ00 || l.RZSJ00, l.RCKDH0, l.RCKID0 from VW_SB_GDZCMX l, SB_DA0000 d "
+                      "where d.DAXXID = l.DAXXID"))) {
+        Line line;
+        line.asset = row.at(0).toLongLong();
+        line.card = text(row.at(1));
+        line.kind = row.at(2).toInt();
+        line.place = text(row.at(3));
+        line.quantity = row.at(4).toDouble();
+        line.booking = row.at(5);
+        line.stamp = text(row.at(6));
+        line.document = text(row.at(7)).isEmpty() ? text(row.at(8)) : text(row.at(7));
+        lines[line.asset].push_back(line);
+    }
+    // where the newest card of each asset counts now
+    QMap<qint64, const Record *> newest;
+    const std::vector<Record> records = readRecords(connection);
+    QMap<qint64, qint64> assetOf;
+    for (const QVariantList &row :
+         readRows(connection, QStringLiteral("select DAXXID, nvl(YDAXID, DAXXID) from SB_DA0000")))
+        assetOf.insert(row.at(0).toLongLong(), row.at(1).toLongLong());
+    for (const Record &r : records) {
+        const qint64 asset = assetOf.value(r.id, r.id);
+        if (!newest.contains(asset) || newest.value(asset)->id < r.id)
+            newest.insert(asset, &r);
+    }
+
+    QStringList violations;
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        std::vector<Line> &history = it.value();
+        const bool numbered =
+            std::all_of(history.cbegin(), history.cend(), [](const Line &l) { return !l.booking.isNull(); });
+        std::stable_sort(history.begin(), history.end(), [numbered](const Line &a, const Line &b) {
+            if (numbered && a.booking.toLongLong() != b.booking.toLongLong())
+                return a.booking.toLongLong() < b.booking.toLongLong();
+            if (!numbered && a.stamp != b.stamp)
+                return a.stamp < b.stamp;
+            if (!numbered && a.booking.toLongLong() != b.booking.toLongLong())
+                return a.booking.toLongLong() < b.booking.toLongLong();
+            return a.quantity < b.quantity; // a move leaves before it arrives
+        });
+        std::optional<QString> at; // where the asset counts, as its lines so far put it
+        for (const Line &line : history) {
+            const QString what =
+                QStringLiteral("card %1: the %2 %3 of %4")
+                    .arg(line.card, lineKindName(line.kind), line.document, line.stamp.left(8));
+            if (line.quantity <= 0) {
+                if (at != line.place)
+                    violations << QStringLiteral("%1 %2 at %3, where it %4")
+                                      .arg(what,
+                                           line.quantity < 0 ? QStringLiteral("takes it from")
+                                                             : QStringLiteral("books its value"),
+                                           line.place,
+                                           at ? QStringLiteral("no longer stood (it counted at %1)").arg(*at)
+                                              : QStringLiteral("counted nowhere"));
+                if (line.quantity < 0)
+                    at.reset();
+            } else {
+                if (at)
+                    violations << QStringLiteral("%1 brings it to %2 while it counted at %3")
+                                      .arg(what, line.place, *at);
+                at = line.place;
+            }
+        }
+        const Record *card = newest.value(it.key());
+        if (card && card->inRegister && at != card->countsAt())
+            violations << QStringLiteral("%1: its change lines leave it at %2, it counts at %3")
+                              .arg(cardOf(*card), at.value_or(QStringLiteral("no place")), card->countsAt());
+    }
+    return violations;
+}
+
+// Closed months: no change line dated in a store's closed month, or before it, was booked after the
+// month's closing (a closed month changes no more, by whichever road): the closing's booking number
+// (SB_YJJZ00.JZXH00) is above the number of every change line of the store (CKBH00) dated up to the
+// month's end (JCJSRQ). A closing or a line without a number is compared by its stamp.
+QStringList RegisterInvariants::checkClosedMonths(HisConnection &connection)
+{
+    QStringList violations;
+    for (const QVariantList &row : readRows(
+             connection,
+             QStringLiteral(
+                 "select c.CKBH00, c.TQNF00, c.TQYF00, l.DJLX00, l.RCKDH0, l.RCKID0, l.DAH000, l.RZRQ00, "
+                 "l.JZXH00, c.JZXH00 from SB_YJJZ00 c, VW_SB_GDZCMX l where c.JCJSRQ is not null and "
+                 "l.CKBH00 = c.CKBH00 and l.RZRQ00 <= c.JCJSRQ and (l.JZXH00 > c.JZXH00 or ((l.JZXH00 is "
+                 "null or c.JZXH00 is null) and l.RZRQ00 || nvl(l.RZSJ00, '00:00:00') > c.CZRQ00 || "
+                 "nvl(c.CZSJ00, '00:00:00'))) order by c.CKBH00, c.TQNF00, c.TQYF00, l.JZXH00")))
+        violations << QStringLiteral("store %1 closed %2-%3 (booking %4), yet card %5 has a %6 %7 dated %8 "
+                                     "booked after it (booking %9)")
+                          .arg(text(row.at(0)), text(row.at(1)), text(row.at(2)), text(row.at(9)),
+                               text(row.at(6)), lineKindName(row.at(3).toInt()),
+                               text(row.at(4)).isEmpty() ? text(row.at(5)) : text(row.at(4)), text(row.at(7)),
+                               text(row.at(8)));
+    return violations;
 }

@@ -36,6 +36,12 @@ public:
     // Each posted receipt line against the records its posting made: its amount their value as made.
     static QStringList checkReceiptLines(HisConnection &connection);
     static QStringList checkMonthEnd(HisConnection &connection);
+    // No change line of a store dated in a closed month, or before it, booked after the closing.
+    static QStringList checkClosedMonths(HisConnection &connection);
+    // Every change line that takes an asset from a place, or books its value there, is where the
+    // asset counted just before it (by its lines in the order booked): no posted document whose
+    // card stood elsewhere at its posting.
+    static QStringList checkPostedWhereTheyStood(HisConnection &connection);
     static QStringList checkCategorySummary(HisConnection &connection);
     // The reports of the period (dates "YYYYMMDD", from the first day's start to the last day's
     // end), run as their windows run them: the general and the department increase and decrease

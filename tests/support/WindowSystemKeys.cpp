@@ -3,6 +3,7 @@
 #include "WindowWait.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QTest>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -426,6 +427,16 @@ QList<QKeyCombination> keysOf(const QString &text)
     return keys;
 }
 
+bool typePathAhead(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || !keyAhead(Qt::Key_A, Qt::ControlModifier) ||
+        !typeAhead(QStringLiteral("/")))
+        return false;
+    const bool listed = WindowWait::until([] { return QApplication::activePopupWidget() != nullptr; },
+                                          QStringLiteral("the name completer's list open"));
+    return typeAhead(path.mid(1)) && listed;
+}
+
 bool dropKeyboard()
 {
     Keyboard *keyboard = Keyboard::instance();
@@ -474,6 +485,10 @@ bool typeAsAnotherProgram(const QList<QKeyCombination> &)
 QList<QKeyCombination> keysOf(const QString &)
 {
     return {};
+}
+bool typePathAhead(const QString &)
+{
+    return false;
 }
 bool dropKeyboard()
 {

@@ -8,6 +8,7 @@
 #include "OracleFunctions.h"
 #include "Query.h"
 #include "ReceiptWork.h"
+#include "RecordAsLoaded.h"
 #include "ServerDate.h"
 #include "StoredProc.h"
 #include "UnitOfWork.h"
@@ -70,8 +71,9 @@ QString inUnit(HisConnection &db, const std::function<QString()> &calls)
         &db);
 }
 
-// An open stock document of the store 201 of the kind for the department, with one line of the
-// card at its price ('Z'), or of its return ('-', quantity and amount negative). Commits; its id.
+// An open stock document of the store 201 of the kind ("3" issue, "4" return to the store, "5"
+// external transfer) for the department, with one line of the card at its price ('Z'), or of its
+// return ('-', quantity and amount negative). Commits; its id.
 qint64 enterDocument(HisConnection &db, const QString &kind, const QString &number,
                      const QVariant &department, qint64 card)
 {
@@ -85,7 +87,9 @@ qint64 enterDocument(HisConnection &db, const QString &kind, const QString &numb
                         ":KEEPER, :DAY, '1')"),
                     {{QStringLiteral("ID"), id},
                      {QStringLiteral("DH"), number},
-                     {QStringLiteral("LX"), reversal ? 1 : 3},
+                     {QStringLiteral("LX"), reversal                     ? 1
+                                            : kind == QLatin1String("5") ? 9 // 捐赠外调
+                                                                         : 3},
                      {QStringLiteral("KIND"), kind},
                      {QStringLiteral("STORE"), kStore},
                      {QStringLiteral("DEPT"), department},
@@ -104,16 +108,19 @@ qint64 enterDocument(HisConnection &db, const QString &kind, const QString &numb
     return id;
 }
 
-// Posts the stock document of the kind ("3" issue, "4" return to the store) in a unit of work.
+// Posts the stock document of the kind ("3" issue, "4" return to the store, "5" external transfer)
+// in a unit of work.
 QString postDocument(HisConnection &db, const QString &kind, qint64 id)
 {
     return inUnit(db, [&] {
-        return call(
-            db, kind == QLatin1String("3") ? QStringLiteral("SP_SB_CKDSH") : QStringLiteral("SP_SB_TKDSH"),
-            {{QStringLiteral("AS_RCKID0"), QString::number(id)},
-             {QStringLiteral("AS_SHR000"), QString::number(kKeeper)},
-             {QStringLiteral("AS_SHKS00"), QString::number(kStore)},
-             {QStringLiteral("RS_CWMS00"), QString()}});
+        return call(db,
+                    kind == QLatin1String("3")   ? QStringLiteral("SP_SB_CKDSH")
+                    : kind == QLatin1String("4") ? QStringLiteral("SP_SB_TKDSH")
+                                                 : QStringLiteral("SP_SB_KSWDDSH"),
+                    {{QStringLiteral("AS_RCKID0"), QString::number(id)},
+                     {QStringLiteral("AS_SHR000"), QString::number(kKeeper)},
+                     {QStringLiteral("AS_SHKS00"), QString::number(kStore)},
+                     {QStringLiteral("RS_CWMS00"), QString()}});
     });
 }
 
@@ -129,7 +136,8 @@ qint64 enterDepreciatingReceipt(HisConnection &db, int client, int units)
 
 // One workstation's share of the mix: units chosen by its seeded dice, each on the newest few
 // records, which the others work on too (a window's choice is read before its unit begins, as a
-// window shows a record before its user saves it).
+// window shows a record before its user saves it; the record window and the card change are saved
+// at this workstation's next unit of their kind, after the others' work on their record).
 class MixClient
 {
 public:
@@ -149,6 +157,7 @@ public:
             "value change", "value change", "value change", "disposal",        "cancel",
             "issue",        "record save",  "return",       "department list", "depreciation",
             "month-end",    "value change", "card change",  "disposal",        "receipt",
+            "enter",        "post entered", "enter",        "post entered",
         };
         const QString kind = QString::fromLatin1(kinds[pick(int(std::size(kinds)))]);
         try {
@@ -262,35 +271,55 @@ private:
             });
         }
         if (kind == QLatin1String("card change")) {
+            // the card picked now is changed at this workstation's next card change (the others work
+            // on it meanwhile); the one picked at its last is changed now
             const std::optional<qint64> old = oneOf(ids(registerSql));
-            if (!old)
-                return std::nullopt;
-            const QVariantHash shown = record(*old);
-            const bool toDepartment = pick(2) == 0 && shown.value(QStringLiteral("KCBZ00")).toString() == "3";
-            return inUnit(m_db, [&] {
-                QVariantHash params{
-                    {QStringLiteral("AD_DAXXID"), *old},
-                    {QStringLiteral("AD_GHHDAI"), m_db.nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"))},
-                    {QStringLiteral("AD_GHHDAB"), number("GH", n)},
-                    {QStringLiteral("AD_LRR000"), kKeeper}};
+            QVariantHash params = m_pickedCard;
+            m_pickedCard.clear();
+            if (old) {
+                const QVariantHash shown = record(*old);
+                const bool toDepartment =
+                    pick(2) == 0 && shown.value(QStringLiteral("KCBZ00")).toString() == "3";
+                m_pickedCard = {{QStringLiteral("AD_DAXXID"), *old},
+                                {QStringLiteral("AD_GHHDAB"), number("GH", n)},
+                                {QStringLiteral("AD_LRR000"), kKeeper},
+                                {RecordAsLoaded::kParameter, RecordAsLoaded::text(shown)}};
+                // the values the window shows, left as they are
+                for (const char *column : {"DJ0000", "YZ0000", "LJZJ00", "JZ0000"})
+                    m_pickedCard.insert(QStringLiteral("AD_") + QLatin1String(column),
+                                        shown.value(QLatin1String(column)));
                 if (toDepartment)
-                    params.insert(QStringLiteral("AD_SSBM00"), kDepartments[pick(3)]);
+                    m_pickedCard.insert(QStringLiteral("AD_SSBM00"), kDepartments[pick(3)]);
+            }
+            if (params.isEmpty())
+                return std::nullopt;
+            return inUnit(m_db, [&] {
+                params.insert(QStringLiteral("AD_GHHDAI"),
+                              m_db.nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID")));
                 return call(m_db, QStringLiteral("SP_SB_DAXX00_GHKP"), params);
             });
         }
         if (kind == QLatin1String("record save")) {
+            // the record window opened now is saved at this workstation's next record save (the others
+            // work on its record meanwhile); the one opened at its last is saved now
             const std::optional<qint64> id = oneOf(ids(inUseSql));
-            if (!id)
+            QVariantHash params = m_openRecord;
+            m_openRecord.clear();
+            if (id) {
+                const QVariantHash shown = record(*id);
+                m_openRecord = {{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+                                {QStringLiteral("AD_DAXXID"), *id},
+                                {QStringLiteral("AD_SSBM00"), kDepartments[pick(3)]},
+                                {QStringLiteral("AS_BZ0000"), number("XG", n)},
+                                {QStringLiteral("AD_LRR000"), kKeeper},
+                                {RecordAsLoaded::kParameter, RecordAsLoaded::text(shown)}};
+                for (const char *column : {"YZ0000", "LJZJ00", "JZ0000", "XBJE00", "ZCJE00", "QTJFJE"})
+                    m_openRecord.insert(QStringLiteral("AD_") + QLatin1String(column),
+                                        shown.value(QLatin1String(column)));
+            }
+            if (params.isEmpty())
                 return std::nullopt;
-            const int department = kDepartments[pick(3)];
-            return inUnit(m_db, [&] {
-                return call(m_db, QStringLiteral("SP_SB_DAXX00_REG000"),
-                            {{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
-                             {QStringLiteral("AD_DAXXID"), *id},
-                             {QStringLiteral("AD_SSBM00"), department},
-                             {QStringLiteral("AS_BZ0000"), number("XG", n)},
-                             {QStringLiteral("AD_LRR000"), kKeeper}});
-            });
+            return inUnit(m_db, [&] { return call(m_db, QStringLiteral("SP_SB_DAXX00_REG000"), params); });
         }
         if (kind == QLatin1String("department list")) {
             const std::optional<qint64> id = oneOf(ids(inUseSql));
@@ -366,6 +395,10 @@ private:
         }
         if (kind == QLatin1String("month-end"))
             return closeMonthJustEnded();
+        if (kind == QLatin1String("enter"))
+            return enterForLater(inUseSql, n);
+        if (kind == QLatin1String("post entered"))
+            return postEnteredEarlier();
         // a disposal
         const std::optional<qint64> id = oneOf(ids(registerSql));
         if (!id)
@@ -382,6 +415,86 @@ private:
                                                            ? QVariant(0)
                                                            : shown.value(QStringLiteral("SSBM00"))},
                          {QStringLiteral("AD_CZY000"), kKeeper}});
+        });
+    }
+
+    // A scrap, a transfer or an external transfer of one of the newest records in use, entered at
+    // the department it stands at and left open for a later unit of this workstation to post, while
+    // the others move the record meanwhile.
+    std::optional<QString> enterForLater(const QString &inUseSql, int n)
+    {
+        const std::optional<qint64> id = oneOf(ids(inUseSql));
+        if (!id)
+            return std::nullopt;
+        const QVariant from = record(*id).value(QStringLiteral("SSBM00"));
+        const QVariantHash row{{QStringLiteral("ID"), *id},
+                               {QStringLiteral("FROM"), from},
+                               {QStringLiteral("DAY"), today()},
+                               {QStringLiteral("KEEPER"), kKeeper}};
+        switch (pick(3)) {
+        case 0: {
+            const QString scrap = number("BF", n);
+            UnitOfWork::run(
+                [&] {
+                    QVariantHash params = row;
+                    params.insert(QStringLiteral("DH"), scrap);
+                    m_db.exec(
+                        QStringLiteral("insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, "
+                                       "BFRQ00, CZY000, CZRQ00) values (SQ_SB_BF0000_BFID00.NEXTVAL, :DH, "
+                                       ":ID, :FROM, '1', :DAY, :KEEPER, :DAY)"),
+                        params);
+                },
+                &m_db);
+            m_entered.push_back({QStringLiteral("scrap"), scrap});
+            break;
+        }
+        case 1: {
+            const QString transfer = number("DB", n);
+            int to = kDepartments[pick(3)];
+            while (to == from.toInt())
+                to = kDepartments[pick(3)];
+            UnitOfWork::run(
+                [&] {
+                    QVariantHash params = row;
+                    params.insert(QStringLiteral("DH"), transfer);
+                    params.insert(QStringLiteral("TO"), to);
+                    m_db.exec(QStringLiteral("insert into SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, "
+                                             "YBGR00, XBGR00, DBDBZ0, DBLRR0, DBLRRQ, DBLRSJ) select "
+                                             "SQ_SB_DB0000_DBID00.NEXTVAL, :DH, DAXXID, :FROM, :TO, BGR000, "
+                                             "2001, '1', :KEEPER, :DAY, '10:00:00' from SB_DA0000 where "
+                                             "DAXXID = :ID"),
+                              params);
+                },
+                &m_db);
+            m_entered.push_back({QStringLiteral("transfer"), transfer});
+            break;
+        }
+        default:
+            m_entered.push_back(
+                {QStringLiteral("5"), enterDocument(m_db, QStringLiteral("5"), number("WD", n), from, *id)});
+        }
+        return QString();
+    }
+
+    // Posts the oldest document this workstation entered and left open: refused by name where its
+    // record no longer stands where the document takes it from.
+    std::optional<QString> postEnteredEarlier()
+    {
+        if (m_entered.empty())
+            return std::nullopt;
+        const QString kind = m_entered.front().first;
+        const QVariant key = m_entered.front().second;
+        m_entered.erase(m_entered.begin());
+        if (kind == QLatin1String("5"))
+            return postDocument(m_db, kind, key.toLongLong());
+        return inUnit(m_db, [&] {
+            return kind == QLatin1String("scrap")
+                       ? call(m_db, QStringLiteral("SP_SB_BFDSH0"),
+                              {{QStringLiteral("AD_BFDH00"), key},
+                               {QStringLiteral("AD_BFRQ00"), today()},
+                               {QStringLiteral("ad_CZY000"), kKeeper}})
+                       : call(m_db, QStringLiteral("SP_SB_DBDSH0"),
+                              {{QStringLiteral("AS_DBDH00"), key}, {QStringLiteral("AD_SHR000"), kKeeper}});
         });
     }
 
@@ -460,6 +573,12 @@ private:
     HisConnection &m_db;
     int m_client;
     std::mt19937 m_dice;
+    // a record window and a card change left open between units, as a user leaves a window open
+    // while the others work: what they read and will save
+    QVariantHash m_openRecord;
+    QVariantHash m_pickedCard;
+    // the documents entered and left open, oldest first: their kind ("scrap", "transfer", "5") and key
+    std::vector<std::pair<QString, QVariant>> m_entered;
 };
 
 } // namespace

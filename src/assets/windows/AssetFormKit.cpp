@@ -277,7 +277,6 @@ void AssetFormKit::putDetailParams(QVariantHash &params, const RecordDetails &de
 
 RecordDateEdit::RecordDateEdit(QWidget *parent) : DateEdit(parent)
 {
-    setCalendarPopup(true);
     setMinimumDate(kNoDate);
     setSpecialValueText(QStringLiteral(" "));
     setDate(kNoDate);

@@ -52,7 +52,6 @@ QDateEdit *dateEdit(QWidget *parent, const char *name)
 {
     auto *edit = new DateEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setCalendarPopup(true);
     return edit;
 }
 

@@ -125,9 +125,6 @@ TfrmZIZI_DAXX00_CIR001::TfrmZIZI_DAXX00_CIR001(QWidget *parent) : QDialog(parent
         from->setObjectName(QLatin1String(fromName));
         to = new DateEdit(this);
         to->setObjectName(QLatin1String(toName));
-        for (QDateEdit *picker : {from, to}) {
-            picker->setCalendarPopup(true);
-        }
         dates->addWidget(box, dateRow, 0);
         dates->addWidget(first, dateRow, 1);
         dates->addWidget(from, dateRow, 2);

@@ -178,7 +178,6 @@ AssetInfoQueryForm::AssetInfoQueryForm(bool departments, const QString &windowNa
         connect(CMB_CGFS, &QComboBox::activated, this, &AssetInfoQueryForm::RunQuery);
         edCXRQ = new DateEdit(this);
         edCXRQ->setObjectName(QStringLiteral("edCXRQ"));
-        edCXRQ->setCalendarPopup(true);
         view->AddFilterControl(QStringLiteral("查询时间"), edCXRQ);
     }
 

@@ -14,6 +14,7 @@
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
 #include "Query.h"
+#include "RecordAsLoaded.h"
 #include "SysLogin.h"
 #include "SysUserParams.h"
 #include "TextUtil.h"
@@ -918,6 +919,8 @@ QVariantHash TfrmZIZI_DAXX00_EDIT00::registerParams()
     p.insert(QStringLiteral("AS_CKBH00"), text(m_loaded, "CKBH00"));
     p.insert(QStringLiteral("AS_CZBZ00"), QStringLiteral("2"));
     p.insert(QStringLiteral("AS_WXZCBZ"), ckWXZCBZ->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    // the record as the window read it: the procedure writes only over that one
+    p.insert(RecordAsLoaded::kParameter, RecordAsLoaded::text(m_loaded));
     return p;
 }
 

@@ -38,7 +38,6 @@ TfrmZIZI_DAXX00_FKFK00_EDIT::TfrmZIZI_DAXX00_FKFK00_EDIT(QWidget *parent)
     edFKJE00 = new QLineEdit(this);
     field("edFKJE00", "预付款金额", edFKJE00);
     edFKRQ00 = new DateEdit(OracleFunctions::serverNow().date(), this);
-    edFKRQ00->setCalendarPopup(true);
     field("edFKRQ00", "预付款日期", edFKRQ00);
     edBZ0000 = new QLineEdit(this);
     field("edBZ0000", "备注", edBZ0000);

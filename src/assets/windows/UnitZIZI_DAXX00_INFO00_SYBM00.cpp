@@ -268,7 +268,7 @@ void TfrmZIZI_DAXX00_INFO00_SYBM00::BtnConfirmClick()
     // The last row is the free input row.
     QList<DirectCreation::DepartmentRow> rows = Rows();
     rows.removeLast();
-    const DirectCreation::SplitProblem problem = DirectCreation::checkSplit(rows, total());
+    const DirectCreation::SplitProblem problem = DirectCreation::checkSplit(rows, total(), AreaCategory);
     writeRows(rows);
     if (problem.row >= 0) {
         showHint(problem.message);

@@ -25,6 +25,8 @@ public:
     QList<DirectCreation::DepartmentRow> Rows() const;
 
     QLineEdit *edZSL000 = nullptr;
+    // the total is the area of an asset of the area category, which makes one record
+    bool AreaCategory = false;
     QTableWidget *SGridKS = nullptr;
     TInputEditBDE *edBMMC00 = nullptr;
     QLabel *StatusBar1 = nullptr;

@@ -723,6 +723,7 @@ void TfrmZIZI_DAXX00_INFO01::btnOtherKSClick()
     }
     TfrmZIZI_DAXX00_INFO00_SYBM00 dialog(this);
     dialog.edZSL000->setText(delphiTrim(edSL0000->text()));
+    dialog.AreaCategory = isArea();
     dialog.SetRows(m_departments);
     if (MessageDialogs::execDialog(dialog) == QDialog::Accepted) {
         m_departments = dialog.Rows();
@@ -1026,7 +1027,10 @@ bool TfrmZIZI_DAXX00_INFO01::checkBeforeSave()
         return false;
     }
     DirectCreation::completeFirstRow(m_departments, edSL0000->text(), isArea());
-    const QString problem = DirectCreation::checkDepartmentRows(m_departments, rbInUse->isChecked());
+    QString problem = DirectCreation::checkDepartmentRows(m_departments, rbInUse->isChecked());
+    if (problem.isEmpty())
+        problem = DirectCreation::checkRecordsOfRows(
+            m_departments, DirectCreation::recordCount(edSL0000->text(), isArea()).value_or(0), isArea());
     if (!problem.isEmpty()) {
         ShowErrorMessage(QStringLiteral("操作失败"), problem, QString());
         return false;

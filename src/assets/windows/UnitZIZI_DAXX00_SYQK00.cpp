@@ -122,7 +122,6 @@ TfrmZIZI_DAXX00_SYQK00_EDIT::TfrmZIZI_DAXX00_SYQK00_EDIT(QWidget *parent)
 {
     setFieldColumns(2);
     edTJRQ00 = addField(QStringLiteral("edTJRQ00"), QStringLiteral("统计日期"), new DateEdit(this));
-    edTJRQ00->setCalendarPopup(true);
     edBMMC00 = addField(QStringLiteral("edBMMC00"), QStringLiteral("使用科室"), new QLineEdit(this));
     edBMMC00->setReadOnly(true);
     edSYCS00 = addField(QStringLiteral("edSYCS00"), QStringLiteral("使用次数"), new QLineEdit(this));

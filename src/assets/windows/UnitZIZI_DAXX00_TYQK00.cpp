@@ -139,7 +139,6 @@ TfrmZIZI_DAXX00_TYQK00_EDIT::TfrmZIZI_DAXX00_TYQK00_EDIT(QWidget *parent)
     setFieldColumns(2);
     auto dateEdit = [this] {
         auto *edit = new DateEdit(this);
-        edit->setCalendarPopup(true);
         return edit;
     };
     auto timeEdit = [this] {

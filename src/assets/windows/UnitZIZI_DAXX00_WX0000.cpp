@@ -47,7 +47,6 @@ const char *const kPartFields[] = {"SBID00", "SBMC00", "GG0000", "XH0000", "JLDW
 QDateEdit *dateEdit(QWidget *parent)
 {
     auto *edit = new DateEdit(parent);
-    edit->setCalendarPopup(true);
     return edit;
 }
 

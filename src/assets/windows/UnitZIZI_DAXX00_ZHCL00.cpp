@@ -149,10 +149,8 @@ TfrmZIZI_DAXX00_ZHCL00::TfrmZIZI_DAXX00_ZHCL00(QWidget *parent)
     ckRZSJ = new QCheckBox(QStringLiteral("按入帐时间(&Z):"), this);
     place("", ckRZSJ, "ckRZSJ");
     edFromDate = new DateEdit(this);
-    edFromDate->setCalendarPopup(true);
     place("", edFromDate, "edFromDate");
     edToDate = new DateEdit(this);
-    edToDate->setCalendarPopup(true);
     place("", edToDate, "edToDate");
     ckShowFJXX = new QCheckBox(QStringLiteral("显示该档案的附件信息(&F)"), this);
     place("", ckShowFJXX, "ckShowFJXX");

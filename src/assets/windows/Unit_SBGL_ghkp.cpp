@@ -13,6 +13,7 @@
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
 #include "Query.h"
+#include "RecordAsLoaded.h"
 #include "SysLogin.h"
 #include "SysUserParams.h"
 #include "TextUtil.h"
@@ -221,7 +222,6 @@ void Tfrm_SBGL_ghkp::Build()
     auto date = [card](const char *name) {
         auto *edit = new DateEdit(card);
         edit->setObjectName(QLatin1String(name));
-        edit->setCalendarPopup(true);
         return edit;
     };
     edRZRQ00 = date("edRZRQ00");
@@ -441,6 +441,7 @@ void Tfrm_SBGL_ghkp::ClearForm()
     }
     FOldId = 0;
     FRevaluation = 0;
+    FLoaded.clear();
     FDepartment = FLocation = FCustodian = FSupplier = FManufacturer = QVariant();
     ShowStoreState(false);
     BtnConfirm->setEnabled(false);
@@ -524,6 +525,9 @@ void Tfrm_SBGL_ghkp::PickOldCard()
         return;
     }
     try {
+        // the record as it stands, before the fields are filled from it: the change is refused when
+        // it changes meanwhile
+        FLoaded = RecordAsLoaded::read(FOldId);
         Query old;
         old.SetSQL(CardChange::oldRecordSql());
         old.setParam(QStringLiteral("DAXXID"), FOldId);
@@ -706,7 +710,8 @@ QVariantHash Tfrm_SBGL_ghkp::ProcedureParams(const QString &assetValue, const QS
             {QStringLiteral("AS_WHQK00"), delphiTrim(edWHZT00->currentText())},
             {QStringLiteral("AS_LRRQ00"),
              OracleFunctions::serverNow().date().toString(QStringLiteral("yyyyMMdd"))},
-            {QStringLiteral("AD_LRR000"), LoginState.CurUserID}};
+            {QStringLiteral("AD_LRR000"), LoginState.CurUserID},
+            {RecordAsLoaded::kParameter, FLoaded}};
 }
 
 void Tfrm_SBGL_ghkp::BtnConfirmClick()
@@ -774,10 +779,16 @@ void Tfrm_SBGL_ghkp::BtnConfirmClick()
                                                                                         : text(edLJZJ00));
     const CardChange::Outcome outcome = CardChange::change(ProcedureParams(assetValue, rate, net));
     if (!outcome.changed) {
-        MessageDialogs::showMessage(
-            QStringLiteral("提示"), QStringLiteral("卡片更换失败,检查是否信息输入不完整!!"),
-            QMessageBox::Critical,
-            outcome.refusal + (outcome.detail.isEmpty() ? QString() : QStringLiteral("\n") + outcome.detail));
+        // a card changed since it was picked is told as such: what changed, and to pick it again
+        if (RecordAsLoaded::isChangedRefusal(outcome.detail))
+            MessageDialogs::showMessage(QStringLiteral("提示"), outcome.refusal, QMessageBox::Warning,
+                                        outcome.detail);
+        else
+            MessageDialogs::showMessage(
+                QStringLiteral("提示"), QStringLiteral("卡片更换失败,检查是否信息输入不完整!!"),
+                QMessageBox::Critical,
+                outcome.refusal +
+                    (outcome.detail.isEmpty() ? QString() : QStringLiteral("\n") + outcome.detail));
         return;
     }
     MessageDialogs::Message question;

@@ -76,5 +76,6 @@ private:
     qint64 FOldId = 0;
     QVariant FDepartment, FLocation, FCustodian, FSupplier, FManufacturer;
     qint64 FRevaluation = 0; // what value changes gave the old record beyond price and costs, in cents
+    QString FLoaded;         // the old record as read when it was picked (RecordAsLoaded)
     bool FShown = false;
 };

@@ -124,7 +124,18 @@ SequenceStore::~SequenceStore()
 void SequenceStore::create(const QString &name, qint64 startWith, qint64 incrementBy)
 {
     if (m_server) {
-        m_server->execScript(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1 START WITH %2 INCREMENT BY %3")
+        // Two workstations may make the same sequence at once (the first document of a new year):
+        // the later one waits on the sequence's name until the first has ended, then finds the
+        // sequence made, and one made meanwhile by a transaction that did not wait (an earlier
+        // version) is taken as it is. The server's own CREATE would fail the later one on its
+        // catalogue's unique index. (The name is a plain name: no quote can stand in it.)
+        m_server->execScript(QStringLiteral("DO 'BEGIN "
+                                            "IF to_regclass(''%1'') IS NULL THEN "
+                                            "PERFORM pg_advisory_xact_lock(hashtextextended(''%1'', 0)); "
+                                            "CREATE SEQUENCE IF NOT EXISTS %1 START WITH %2 INCREMENT BY %3; "
+                                            "END IF; "
+                                            "EXCEPTION WHEN unique_violation OR duplicate_table THEN NULL; "
+                                            "END'")
                                  .arg(serverSequenceName(name))
                                  .arg(startWith)
                                  .arg(incrementBy));

@@ -473,6 +473,29 @@ DO $$ BEGIN
     END IF;
 END $$;
 
+-- A number matched with LIKE (a lookup's employee number or code typed as digits) is matched as
+-- its text, as the hospital database and the embedded engine match it; the range of a pattern's
+-- beginning that the client adds to such a LIKE compares that text too. (The pattern comes as the
+-- server's LIKE takes it: what ESCAPE '' made of it, or a pattern without a backslash.)
+CREATE OR REPLACE FUNCTION ora_num_like(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_text(a) LIKE b $$;
+CREATE OR REPLACE FUNCTION ora_num_not_like(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_text(a) NOT LIKE b $$;
+CREATE OR REPLACE FUNCTION ora_num_from(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_text(a) ~>=~ b $$;
+CREATE OR REPLACE FUNCTION ora_num_before(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_text(a) ~<~ b $$;
+DO $$ BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
+                    WHERE o.oprname = '~~' AND n.nspname = current_schema()
+                      AND o.oprleft = 'numeric'::regtype AND o.oprright = 'text'::regtype) THEN
+        CREATE OPERATOR ~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_like);
+        CREATE OPERATOR !~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_not_like);
+        CREATE OPERATOR ~>=~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_from);
+        CREATE OPERATOR ~<~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_before);
+    END IF;
+END $$;
+
 -- The schema's views format amounts with printf('%.2f', amount).
 CREATE OR REPLACE FUNCTION printf(format text, v numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE WHEN format = '%.2f' THEN to_char(round(v, 2), 'FM99999999999999990.00')

@@ -51,9 +51,15 @@ struct Key
     }
 };
 
-// Whether a modal window blocks the window: the toolkit drops the keys it reads for it.
+// Whether a modal window blocks the window: the toolkit drops the keys it reads for it. While a
+// popup of the program is open (a menu, a combo box's list, a completer's or a lookup's list, a
+// calendar) nothing is blocked: the toolkit hands every key to the popup, whichever window it was
+// read at and whatever modal window is up (a file dialog's name completer has no parent, so its
+// list belongs to no window the dialog is modal over).
 bool blocked(const QWindow *window)
 {
+    if (QApplication::activePopupWidget())
+        return false;
     const QWindow *modal = QGuiApplication::modalWindow();
     if (!modal || modal == window || modal->isAncestorOf(window, QWindow::IncludeTransients))
         return false;

@@ -393,8 +393,10 @@ void GiveKeyboardBack(QWidget *window, const QWidget *closing)
         return;
     if (now != window) {
         // (Not raised while a popup of the program is open: the window would cover it. The popup
-        // shows over the window it belongs to.)
-        if (!QApplication::activePopupWidget())
+        // shows over the window it belongs to. Nor when a popup closes: it stood over its window,
+        // which is where it was, and a window manager that raised it late would put it over the
+        // popup opened next, the menu of the next letter.)
+        if (!QApplication::activePopupWidget() && !(closing && isPopup(closing)))
             window->raise();
         window->activateWindow();
         KeyQueue::holdFor(window); // the keys typed after the closing one are the window's

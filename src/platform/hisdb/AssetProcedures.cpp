@@ -16,10 +16,12 @@
 #include "Money.h"
 #include "OracleFunctions.h"
 #include "Query.h"
+#include "RecordAsLoaded.h"
 #include "SequenceStore.h"
 #include "StoredProc.h"
 #include "TextUtil.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "ProcedureKit.h"
@@ -178,6 +180,152 @@ void checkValueLock(HisConnection &db, const QVariantHash &stored, const QVarian
                    .arg(changed.join(QLatin1Char(','))));
 }
 
+// Where a record's column comes among its parameters (the order of the record windows' fields).
+int placeOf(const QString &column)
+{
+    int place = 0;
+    for (const RecordParam &p : kRecordParams) {
+        if (column == QLatin1String(p.column))
+            return place;
+        ++place;
+    }
+    for (const NamedParam &p : kNamedParams) {
+        if (column == QLatin1String(p.column))
+            return place;
+        ++place;
+    }
+    return place;
+}
+
+// The caption of a record's column in a refusal.
+QString captionOf(const QString &column)
+{
+    for (const RecordParam &p : kRecordParams)
+        if (column == QLatin1String(p.column))
+            return QString::fromUtf8(p.what);
+    for (const NamedParam &p : kNamedParams)
+        if (column == QLatin1String(p.column))
+            return QString::fromUtf8(p.what);
+    if (column == QLatin1String("RCMXID"))
+        return QStringLiteral("入库明细");
+    return column;
+}
+
+// A column's value as a refusal shows it: an amount with two decimals, a department by its name.
+QString shownValue(HisConnection &db, const QString &column, const QString &value)
+{
+    const QString text = delphiTrim(value);
+    if (text.isEmpty())
+        return QStringLiteral("空");
+    for (const RecordParam &p : kRecordParams)
+        if (p.kind == Kind::Amount && column == QLatin1String(p.column))
+            return QString::number(Money::fromCents(Money::toCents(text)), 'f', 2);
+    if (column == QLatin1String("SSBM00") || column == QLatin1String("CFDD00")) {
+        const QString name = Field::valueText(
+            firstValue(db, QStringLiteral("SELECT BMMC00 FROM BM_BMBM00 WHERE BMBH00 = :BMBH00"),
+                       {{QStringLiteral("BMBH00"), text}}));
+        if (!name.isEmpty())
+            return name;
+    }
+    return text;
+}
+
+// A window's call writes only over the record the window loaded (RecordAsLoaded): each column the
+// call writes from the window's values (`written`) must still hold what the window read, or the
+// call is refused, naming what changed and since the window's values came before it, asking for
+// the window to be opened again (`again`). The record is locked and read before (stored), so
+// nothing can change between this comparison and the writes. A call that names no loaded record
+// compares nothing.
+void refuseChangedSinceLoaded(HisConnection &db, const ProcCall &call, const QVariantHash &stored,
+                              const QStringList &written, const QString &proc, const QString &again)
+{
+    const QString text = call.inText(RecordAsLoaded::kParameter);
+    if (delphiTrim(text).isEmpty())
+        return;
+    const QString id = Field::valueText(stored.value(QStringLiteral("DAXXID")));
+    const std::optional<QHash<QString, QString>> loaded = RecordAsLoaded::values(text);
+    if (!loaded)
+        refuse(QStringLiteral("档案信息不完整，请重新打开档案后再操作！"),
+               QStringLiteral("%1: %2 of DAXXID %3 is no record: %4")
+                   .arg(proc, RecordAsLoaded::kParameter, id, text.left(200)));
+    // the entry stamp is the writer's own, never a value the window read
+    QStringList compared = written;
+    for (const char *stamp : {"LRRQ00", "LRSJ00", "LRR000"})
+        compared.removeAll(QLatin1String(stamp));
+    QStringList changed = RecordAsLoaded::changedColumns(*loaded, stored, compared);
+    if (changed.isEmpty())
+        return;
+    std::stable_sort(changed.begin(), changed.end(),
+                     [](const QString &a, const QString &b) { return placeOf(a) < placeOf(b); });
+    QStringList named;
+    for (const QString &column : changed)
+        named << QStringLiteral("%1由%2改为%3")
+                     .arg(captionOf(column), shownValue(db, column, loaded->value(column)),
+                          shownValue(db, column, Field::valueText(stored.value(column))));
+    refuse(QStringLiteral("该资产档案在窗口打开后已被修改（%1），%2")
+               .arg(named.join(QStringLiteral("；")), again),
+           QStringLiteral("%1: DAXXID %2 %3: %4")
+               .arg(proc, id, RecordAsLoaded::kChangedMark, changed.join(QLatin1Char(','))));
+}
+
+// Whether the record has a creation line of its own: created directly (JDBZ00 '2') as the asset's
+// first record, with a booking date.
+bool hasCreationLine(const QVariantHash &record)
+{
+    return delphiTrim(Field::valueText(record.value(QStringLiteral("JDBZ00")))) == QLatin1String("2") &&
+           record.value(QStringLiteral("YDAXID")).isNull() &&
+           !delphiTrim(Field::valueText(record.value(QStringLiteral("RZRQ00")))).isEmpty();
+}
+
+// A rewrite that changes what the record's change lines say is refused where a date before or
+// after the change lies in a closed month-end period of its store (or before one): its creation
+// line moves from its booking date to the new one, comes or goes with JDBZ00 '2', and the lines that
+// carry the record's own quantity and value (its receipt line, its transfers, its creation) change
+// with SL0000 and YZ0000. Whether the creation line is booked anew (it comes, or moves to another
+// date).
+bool checkChangeLinesOfRewrite(HisConnection &db, const QVariantHash &stored, const QVariantHash &values,
+                               const QString &proc)
+{
+    QVariantHash after = stored;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        after.insert(it.key(), it.value());
+    const bool before = hasCreationLine(stored);
+    const bool now = hasCreationLine(after);
+    const bool moves = before != now || (now && !sameText(stored.value(QStringLiteral("RZRQ00")),
+                                                          after.value(QStringLiteral("RZRQ00"))));
+    QStringList dates;
+    if (moves) {
+        if (before)
+            dates << Field::valueText(stored.value(QStringLiteral("RZRQ00")));
+        if (now)
+            dates << Field::valueText(after.value(QStringLiteral("RZRQ00")));
+    }
+    // a record without a quantity counts as one
+    const auto quantity = [](const QVariant &value) {
+        return delphiTrim(Field::valueText(value)).isEmpty() ? 1.0 : value.toDouble();
+    };
+    const bool recounted =
+        (values.contains(QStringLiteral("YZ0000")) &&
+         !Money::same(values.value(QStringLiteral("YZ0000")), stored.value(QStringLiteral("YZ0000")))) ||
+        (values.contains(QStringLiteral("SL0000")) && quantity(values.value(QStringLiteral("SL0000"))) !=
+                                                          quantity(stored.value(QStringLiteral("SL0000"))));
+    if (recounted)
+        dates << Field::valueText(firstValue(
+            db,
+            QStringLiteral(
+                "SELECT MIN(RQ) FROM (SELECT h.RZRQ00 AS RQ FROM SB_RCKMX0 m, SB_RCK000 h WHERE m.RCMXID = "
+                ":RCMXID AND h.RCKID0 = m.RCKID0 AND h.SHBZ00 = '2' UNION ALL SELECT DBSPRQ FROM SB_DB0000 "
+                "WHERE DAXXID = :DAXXID AND DBDBZ0 = '2' UNION ALL SELECT RZRQ00 FROM SB_DA0000 WHERE "
+                "DAXXID = :DAXXID AND JDBZ00 = '2' AND YDAXID IS NULL)"),
+            {{QStringLiteral("RCMXID"), stored.value(QStringLiteral("RCMXID")).toLongLong()},
+             {QStringLiteral("DAXXID"), stored.value(QStringLiteral("DAXXID"))}}));
+    if (const QString closed =
+            HisDbInternal::closedPeriodRefusal(db, stored.value(QStringLiteral("CKBH00")), dates);
+        !closed.isEmpty())
+        refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
+    return moves && now;
+}
+
 // Whether a record stands in a store room (KCBZ00 '1' or '2') in the register.
 bool standsInStore(const QVariantHash &record)
 {
@@ -268,7 +416,7 @@ void bookMove(HisConnection &db, const QVariantHash &record, qint64 to, const QV
           {QStringLiteral("DBLRR0"), user},
           {QStringLiteral("DBLRRQ"), now.date},
           {QStringLiteral("DBLRSJ"), now.time}});
-    HisDbInternal::postTransfer(db, number, user.toLongLong());
+    HisDbInternal::postTransfer(db, number, user.toLongLong(), &now);
     exec(db,
          QStringLiteral("UPDATE SB_DB0000 SET QRRQ00 = DBSPRQ, QRSJ00 = DBSPSJ, QRR000 = DBSPR0 "
                         "WHERE DBDH00 = :DBDH00"),
@@ -360,21 +508,37 @@ void spRecordRegister(ProcCall &call)
         if (!create) {
             // a record changes its store only by a stock document, whichever store the caller names
             values.remove(QStringLiteral("CKBH00"));
-            refuseUseOfStoreRecord(*stored, values, proc);
-            checkValueLock(db, *stored, values);
             // a record in a store room is in use from the day an issue puts it there: a window that
             // shows it the present as its in-use date does not give it one
-            if (standsInStore(*stored))
-                values.remove(QStringLiteral("QYRQ00"));
+            const bool keepsInUseDate = standsInStore(*stored);
             // whether a record in use is suspended is its suspension periods' to say: a window that
             // shows it in use (AD_SYZT00 2) leaves it in use or suspended as it stands
             const auto inUseOrSuspended = [](const QVariant &state) {
                 const QString text = delphiTrim(Field::valueText(state));
                 return text == QLatin1String("2") || text == QLatin1String("3");
             };
-            if (values.contains(QStringLiteral("SYZT00")) &&
-                inUseOrSuspended(values.value(QStringLiteral("SYZT00"))) &&
-                inUseOrSuspended(stored->value(QStringLiteral("SYZT00"))))
+            const bool keepsUseState = values.contains(QStringLiteral("SYZT00")) &&
+                                       inUseOrSuspended(values.value(QStringLiteral("SYZT00"))) &&
+                                       inUseOrSuspended(stored->value(QStringLiteral("SYZT00")));
+            // What the rewrite writes from the window: a department named registers the record there
+            // alone or among as many departments as the window read (KSSYSL).
+            QStringList written = values.keys();
+            if (keepsInUseDate)
+                written.removeAll(QStringLiteral("QYRQ00"));
+            if (keepsUseState)
+                written.removeAll(QStringLiteral("SYZT00"));
+            if (written.contains(QStringLiteral("SSBM00")))
+                written << QStringLiteral("KSSYSL");
+            refuseChangedSinceLoaded(db, call, *stored, written, proc,
+                                     QStringLiteral("本次保存没有写入，请关闭档案窗口，重新打开后再修改！"));
+            refuseUseOfStoreRecord(*stored, values, proc);
+            checkValueLock(db, *stored, values);
+            // a creation line booked anew takes its place among the register's bookings
+            if (checkChangeLinesOfRewrite(db, *stored, values, proc))
+                values.insert(QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db));
+            if (keepsInUseDate)
+                values.remove(QStringLiteral("QYRQ00"));
+            if (keepsUseState)
                 values.remove(QStringLiteral("SYZT00"));
         }
         // another department for a record in use: a move, booked as a transfer
@@ -808,15 +972,17 @@ void copyRowsToRecord(HisConnection &db, const QString &table, const QString &se
 
 // SP_SB_DAXX00_GHKP: re-issues the valid record AD_DAXXID as the new record AD_GHHDAI under the new
 // card AD_GHHDAB, in the caller's transaction. The new record takes every value passed and the old
-// record's where NULL is passed (an empty text clears, as in SP_SB_DAXX00_REG000), the old
-// record's accessory lines and its active using departments (none for a record in a store room,
-// which stays where it is), and counts them (KSSYSL). Another department chosen for a record in use
-// is a transfer of the old card, posted first (HisDbInternal::cardChangeTransfer). The old record is
-// then retired ('G'), guarded on its being valid still, so that of two changes of one card exactly
+// record's where NULL is passed (an empty text clears, as in SP_SB_DAXX00_REG000), but always the
+// old record's accumulated depreciation, with the net value that leaves of its value; a window that
+// passes the record as it read it (RecordAsLoaded) is refused when a value it passes has changed
+// since. It takes the old record's accessory lines and its active using departments (none for a
+// record in a store room, which stays where it is), and counts them (KSSYSL). Another department chosen for a
+// record in use is a transfer of the old card, posted first (HisDbInternal::cardChangeTransfer). The old
+// record is then retired ('G'), guarded on its being valid still, so that of two changes of one card exactly
 // one succeeds, and its using-department rows end ("GH:" and the new card); its open suspension
-// periods go to the new record, whose use state they keep. Refusals: an old record
-// no longer valid, an empty card number or one in use, a new id that exists, a department that
-// does not exist, a move or a new value in a closed month-end period.
+// periods go to the new record, whose use state they keep. Refusals: an old record no longer valid
+// or changed since the window read it, an empty card number or one in use, a new id that exists, a
+// department that does not exist, a move or a new value in a closed month-end period.
 void spCardChange(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
@@ -844,16 +1010,23 @@ void spCardChange(ProcCall &call)
                    QStringLiteral("%1: AD_GHHDAI %2 is taken or invalid").arg(proc).arg(newId));
 
         QVariantHash values = *old;
+        QStringList written; // the columns the new card takes from the window
         for (const RecordParam &p : kRecordParams)
-            if (given(call, QLatin1String(p.param)))
+            if (given(call, QLatin1String(p.param))) {
                 values.insert(QLatin1String(p.column), columnValue(call, p));
+                written << QLatin1String(p.column);
+            }
         for (const NamedParam &p : kNamedParams)
-            if (given(call, QLatin1String(p.param)))
+            if (given(call, QLatin1String(p.param))) {
                 values.insert(QLatin1String(p.column), codeOfName(db, call, p));
+                written << QLatin1String(p.column);
+            }
         for (const char *param : {"AD_RCMXID"})
-            if (given(call, QLatin1String(param)))
+            if (given(call, QLatin1String(param))) {
                 values.insert(QStringLiteral("RCMXID"),
                               number(call, QLatin1String(param), QStringLiteral("入库明细")).value_or(0));
+                written << QStringLiteral("RCMXID");
+            }
         if (given(call, QStringLiteral("AD_JCZL00"))) {
             const double residual =
                 amount(call, QStringLiteral("AD_JCZL00"), QStringLiteral("净残值")).value_or(0);
@@ -861,7 +1034,18 @@ void spCardChange(ProcCall &call)
             const double percent =
                 valueCents == 0 ? 0.0 : double(Money::toCents(residual)) / double(valueCents) * 100;
             values.insert(QStringLiteral("JCZL00"), double(Money::toFixed(percent, 8)) / 1e8);
+            written << QStringLiteral("JCZL00");
         }
+        // The accumulated depreciation goes on from the record as it stands, whatever the window
+        // read (the month's depreciation may have run since), and the net value follows the new
+        // value from it.
+        for (const QString &column : {QStringLiteral("LJZJ00"), QStringLiteral("JZ0000")}) {
+            values.insert(column, old->value(column));
+            written.removeAll(column);
+        }
+        values.insert(QStringLiteral("JZ0000"),
+                      Money::fromCents(Money::toCents(values.value(QStringLiteral("YZ0000"))) -
+                                       Money::toCents(old->value(QStringLiteral("LJZJ00")))));
         // a record in a store room stays there under its new card, in use nowhere (only an issue
         // takes it out)
         const QString stock = delphiTrim(Field::valueText(old->value(QStringLiteral("KCBZ00"))));
@@ -869,10 +1053,16 @@ void spCardChange(ProcCall &call)
         if (inStore) {
             values.insert(QStringLiteral("SSBM00"), old->value(QStringLiteral("SSBM00")));
             values.insert(QStringLiteral("CFDD00"), old->value(QStringLiteral("CFDD00")));
+            written.removeAll(QStringLiteral("SSBM00"));
+            written.removeAll(QStringLiteral("CFDD00"));
             // The issues and the returns that brought it back stay on the old card's lines: the
             // documents that take a card from the store take the new one as a card never issued.
             values.insert(QStringLiteral("XQBZ00"), QStringLiteral("2"));
         }
+        // the values the window read are still the record's (a value change or a move since would be
+        // undone by the new card)
+        refuseChangedSinceLoaded(db, call, *old, written, proc,
+                                 QStringLiteral("本次更换没有写入，请重新选择原卡片后再更换！"));
         values.insert(QStringLiteral("DAXXID"), newId);
         values.insert(QStringLiteral("DAH000"), card);
         values.insert(QStringLiteral("SFYX00"), QStringLiteral("Y"));

@@ -58,8 +58,6 @@ INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, BMXZ00, FLAG00, YYID00)
      WHERE NOT EXISTS (SELECT 1 FROM BM_BMBM00 WHERE BMBH00 = 303);
 UPDATE BM_BMBM00 SET PYSM00 = SF_YJ_GETPYSM(BMMC00), WBSM00 = SF_YJ_GETWBSM(BMMC00)
  WHERE PYSM00 IS NULL;
-INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH)
-    SELECT '1', 201, '设备库房', '0' WHERE NOT EXISTS (SELECT 1 FROM bm_sbkfb0 WHERE KFBMBH = 201);
 INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00)
     SELECT 1011, 'CG01', '李采购', '男', 201, '1' WHERE NOT EXISTS (SELECT 1 FROM BM_YGBM00 WHERE YGBH00 = 1011);
 INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00)
@@ -231,6 +229,8 @@ void insertDemoPlan(HisConnection &connection)
 void HisDbInternal::insertDemoRows(HisConnection &connection)
 {
     connection.execScript(QString::fromUtf8(kDemoRows));
+    // the equipment store room, under a number no store room of the site holds yet
+    listStoreRoom(connection, 201, QStringLiteral("设备库房"));
     insertDemoPlan(connection);
     insertMasterDataDemoRows(connection);
     insertAssetDemoRows(connection);

@@ -73,9 +73,9 @@ void HisDbInternal::insertEventDemoRows(HisConnection &connection)
                "INSERT INTO SB_ZCZJTZ (ZJID00, DAXXID, JDLB00, YYZ000, XYZ000, YSYNX0, XGNX00, YYZJL0, "
                "XYZJL0, YLJZJ0, TZLX00, XGYY00, BZ0000, CZY000, CZRQ00, CZSJ00, SYKS00, XGR000, XGRQ00, "
                "XGSJ00, TZCS00) SELECT :ID, DAXXID, '41', YZ0000, YZ0000, SYNX00, SYNX00, YZJL00, YZJL00, "
-               "LJZJ00, '1', '核对原值', :BZ, 1012, :D1, '10:00:00', 301, 1012, :D1, '10:00:00', 1 FROM "
+               "LJZJ00, '1', '核对原值', :BZ, 1012, :D1, '08:30:00', 301, 1012, :D1, '08:30:00', 1 FROM "
                "SB_DA0000 WHERE DAXXID = :DAXXID"),
-           "SQ_SB_ZCZJTZ_ZJID00");
+           "SQ_SB_ZCZJTZ_ZJID00"); // in 心内科, before the transfer to 骨科 that morning
     insert(QStringLiteral(
                "INSERT INTO SB_ZJTZ00 (TZID00, DAXXID, YZJFF0, XZJFF0, YZJL00, XZJL00, XNZJL0, XGYY00, "
                "BZ0000, CZY000, CZRQ00, CZSJ00, XGZJFF, SYBM00, XGR000, XGRQ00, XGSJ00) SELECT :ID, "

@@ -8,6 +8,7 @@
 
 #include "HisDbInternal.h"
 
+#include "AssetArithmetic.h"
 #include "DbError.h"
 #include "HisConnection.h"
 #include "Money.h"
@@ -205,7 +206,8 @@ void HisDbInternal::insertStatisticsDemoCatchUp(HisConnection &connection)
     if (!receipt.isValid() ||
         demoValue(connection, QStringLiteral("SELECT 1 FROM SB_GDZCZJ WHERE BYBTJE <> 0")).isValid())
         return;
-    // The pump's latest month at 心内科 with a catch-up of 12.34.
+    // The pump's latest month with a catch-up of 12.34 at 心内科: the month's rows carry their
+    // shares of the record's accumulated depreciation after it, as the month's run writes them.
     const QVariant pump = demoValue(
         connection, QStringLiteral("SELECT MIN(DAXXID) FROM SB_DA0000 WHERE RCKID0 = :R AND SBID00 = 1003"),
         {{QStringLiteral("R"), receipt}});
@@ -217,10 +219,39 @@ void HisDbInternal::insertStatisticsDemoCatchUp(HisConnection &connection)
                                  {QStringLiteral("Y"), latest.toInt() / 100},
                                  {QStringLiteral("M"), latest.toInt() % 100},
                                  {QStringLiteral("KS"), kDemoWard}};
-        connection.exec(QStringLiteral("UPDATE SB_GDZCZJ SET BYBTJE = 12.34, LJZJJE = LJZJJE + 12.34, "
-                                       "ZJHJZ0 = ZJHJZ0 - 12.34 WHERE DAXXID = :ID AND TQNF00 = :Y AND "
-                                       "TQYF00 = :M AND TQKS00 = :KS"),
+        connection.exec(QStringLiteral("UPDATE SB_GDZCZJ SET BYBTJE = 12.34 WHERE DAXXID = :ID AND TQNF00 = "
+                                       ":Y AND TQYF00 = :M AND TQKS00 = :KS"),
                         month);
+        QList<qint64> departments;
+        QList<double> values;
+        double whole = 0;
+        {
+            HisConnection::Reader rows(
+                connection,
+                QStringLiteral("SELECT TQKS00, TQYZ00 FROM SB_GDZCZJ WHERE DAXXID = :ID "
+                               "AND TQNF00 = :Y AND TQYF00 = :M ORDER BY TQKS00"),
+                {{QStringLiteral("ID"), pump},
+                 {QStringLiteral("Y"), month.value(QStringLiteral("Y"))},
+                 {QStringLiteral("M"), month.value(QStringLiteral("M"))}});
+            while (rows.next()) {
+                departments << rows.integer(0);
+                values << rows.value(1).toDouble();
+                whole += rows.value(1).toDouble();
+            }
+        }
+        QList<double> percents;
+        for (double value : values)
+            percents << (whole > 0 ? value / whole * 100 : 100.0 / double(values.size()));
+        const QList<qint64> shares = AssetArithmetic::apportionCents(1234, percents);
+        for (int d = 0; d < departments.size(); ++d) {
+            QVariantHash row = month;
+            row.insert(QStringLiteral("KS"), departments.at(d));
+            row.insert(QStringLiteral("SHARE"), Money::fromCents(shares.at(d)));
+            connection.exec(QStringLiteral("UPDATE SB_GDZCZJ SET LJZJJE = LJZJJE + :SHARE, ZJHJZ0 = ZJHJZ0 - "
+                                           ":SHARE WHERE DAXXID = :ID AND TQNF00 = :Y AND TQYF00 = :M AND "
+                                           "TQKS00 = :KS"),
+                            row);
+        }
         connection.exec(
             QStringLiteral("UPDATE SB_DA0000 SET LJZJ00 = LJZJ00 + 12.34, JZ0000 = JZ0000 - 12.34 "
                            "WHERE DAXXID = :ID"),

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -166,21 +168,6 @@ update SB_DA0000 set LJZJ00 = nvl(LJZJ00, 0) + :LJZJ00, JZ0000 = nvl(YZ0000, 0) 
  where YDAXID = :YDAXID and DAXXID > :DAXXID
 )SQL";
 
-// The rows of the month before, each department's accumulated amount (second depreciation apart).
-const char *const kPreviousMonth = R"SQL(
-select g.DAXXID, g.TQKS00, g.LJZJJE
-  from SB_GDZCZJ g
- where g.TQNF00 = :TQNF00 and g.TQYF00 = :TQYF00 and nvl(g.TQBZ00, '1') <> '3'
-)SQL";
-
-// A record's rows before the month, oldest first.
-const char *const kEarlierRows = R"SQL(
-select TQKS00, LJZJJE
-  from SB_GDZCZJ
- where DAXXID = :DAXXID and TQNF00 * 12 + TQYF00 - 1 < :SERIAL and nvl(TQBZ00, '1') <> '3'
- order by TQNF00, TQYF00
-)SQL";
-
 const char *const kInsertRow = R"SQL(
 insert into SB_GDZCZJ (DAXXID, TQNF00, TQYF00, TQKS00, TQYZ00, BYZJE0, BYBTJE, LJZJJE, ZJHJZ0, TQBZ00,
                        TQR000, TQRQ00, TQSJ00)
@@ -198,8 +185,9 @@ update SB_DA0000 set LJZJ00 = :LJZJ00, JZ0000 = :JZ0000, LJCZZJ = :LJCZZJ, LJKJX
 struct Candidate
 {
     qint64 id = 0;
-    qint64 valueCents = 0;
-    double rate = 0;
+    qint64 valueCents = 0;      // its value now
+    qint64 valueAtEndCents = 0; // the value the month is charged at: the one it had at the month's end
+    double rate = 0;            // monthly rate and life at the month's end
     double residualPercent = 0;
     double lifeYears = 0;
     qint64 accumulatedCents = 0;
@@ -265,6 +253,87 @@ int bookedSerial(const QString &booked)
     return yearOk && monthOk && month >= 1 && month <= 12 ? year * 12 + month - 1 : INT_MIN;
 }
 
+// What a record that has changed since the month's end was at its end: the value, life and monthly
+// rate before the first value change booked after it (SB_ZCZJTZ), the rate before the first change
+// of its depreciation method (SB_ZJTZ00) where that came first; and whether it was re-depreciated
+// since.
+struct AtMonthEnd
+{
+    std::optional<qint64> valueCents;
+    std::optional<double> lifeYears;
+    std::optional<double> rate;
+    bool redepreciated = false;
+};
+
+// A change booked after the month's end, in the order of its booking.
+struct LaterChange
+{
+    QString stamp; // "YYYYMMDDHH:MM:SS"
+    qint64 booking = 0;
+    qint64 id = 0;
+    bool before(const LaterChange &o) const
+    {
+        return std::tie(stamp, booking, id) < std::tie(o.stamp, o.booking, o.id);
+    }
+};
+
+QHash<qint64, AtMonthEnd> changedSince(HisConnection &db, const Month &month, qint64 onlyRecord)
+{
+    const QString recordCondition = onlyRecord > 0 ? QStringLiteral(" and DAXXID = :DAXXID") : QString();
+    QVariantHash params{{QStringLiteral("MONTHEND"), month.end()}};
+    if (onlyRecord > 0)
+        params.insert(QStringLiteral("DAXXID"), onlyRecord);
+    auto optionalNumber = [](const QVariant &v) {
+        return v.isNull() ? std::optional<double>() : std::optional<double>(v.toDouble());
+    };
+    QHash<qint64, AtMonthEnd> changed;
+    QHash<qint64, LaterChange> firstValueChange;
+    {
+        HisConnection::Reader rows(db,
+                                   QStringLiteral("select DAXXID, CZRQ00, CZSJ00, JZXH00, ZJID00, YYZ000, "
+                                                  "YSYNX0, YYZJL0, TZLX00 from SB_ZCZJTZ where CZRQ00 >= "
+                                                  ":MONTHEND") +
+                                       recordCondition,
+                                   params);
+        while (rows.next()) {
+            const qint64 id = rows.integer(0);
+            const LaterChange change{stampOf(rows.value(1), rows.value(2)), rows.value(3).toLongLong(),
+                                     rows.integer(4)};
+            AtMonthEnd &at = changed[id];
+            if (TextUtil::delphiTrim(rows.value(8).toString()) == QLatin1String("2"))
+                at.redepreciated = true;
+            const auto first = firstValueChange.constFind(id);
+            if (first != firstValueChange.cend() && !change.before(first.value()))
+                continue;
+            firstValueChange.insert(id, change);
+            at.valueCents = rows.value(5).isNull() ? std::optional<qint64>()
+                                                   : std::optional<qint64>(Money::toCents(rows.value(5)));
+            at.lifeYears = optionalNumber(rows.value(6));
+            at.rate = optionalNumber(rows.value(7));
+        }
+    }
+    QHash<qint64, LaterChange> firstMethodChange;
+    HisConnection::Reader rows(
+        db,
+        QStringLiteral(
+            "select DAXXID, CZRQ00, CZSJ00, TZID00, YZJL00 from SB_ZJTZ00 where CZRQ00 >= :MONTHEND") +
+            recordCondition,
+        params);
+    while (rows.next()) {
+        const qint64 id = rows.integer(0);
+        const LaterChange change{stampOf(rows.value(1), rows.value(2)), 0, rows.integer(3)};
+        const auto first = firstMethodChange.constFind(id);
+        if (first != firstMethodChange.cend() && !change.before(first.value()))
+            continue;
+        const auto value = firstValueChange.constFind(id);
+        if (value != firstValueChange.cend() && !(change.stamp < value.value().stamp))
+            continue;
+        firstMethodChange.insert(id, change);
+        changed[id].rate = optionalNumber(rows.value(4));
+    }
+    return changed;
+}
+
 // Depreciates the month: every record that depreciates in it (or only the one given), one row per
 // active department, and the record's accumulated values once. Returns the records depreciated.
 // The records and their departments are read first, side by side in record order, and only then
@@ -275,6 +344,9 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
     QVariantHash params{{QStringLiteral("MONTHSTART"), month.firstDay()}};
     if (onlyRecord > 0)
         params.insert(QStringLiteral("DAXXID"), onlyRecord);
+    // The records that have changed since the month's end, as they were at its end: a month run
+    // late is charged as a run at its end would have charged it, the changes since coming after it.
+    const QHash<qint64, AtMonthEnd> atMonthEnd = changedSince(db, month, onlyRecord);
     std::vector<Candidate> candidates;
     std::vector<Department> departments;
     {
@@ -311,6 +383,11 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
                 uses.push_back(std::move(u));
                 moreDepartments = active.next();
             }
+            const AtMonthEnd at = atMonthEnd.value(c.id);
+            // A re-depreciation since the month's end started the record's depreciation again: it
+            // would have deleted the month's row, had the month been run at its end.
+            if (at.redepreciated)
+                continue;
             c.firstDepartment = departments.size();
             for (const Department &d : chargedShares(uses, c.retiredByCardChange, &c.byPresentUse))
                 departments.push_back(d);
@@ -318,9 +395,10 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
             if (c.departments == 0)
                 continue;
             c.valueCents = Money::toCents(records.value(1));
-            c.rate = records.value(2).toDouble();
+            c.valueAtEndCents = at.valueCents.value_or(c.valueCents);
+            c.rate = at.rate.value_or(records.value(2).toDouble());
             c.residualPercent = records.value(3).toDouble();
-            c.lifeYears = records.value(4).toDouble();
+            c.lifeYears = at.lifeYears.value_or(records.value(4).toDouble());
             c.accumulatedCents = Money::toCents(records.value(5));
             c.fiscalFundCents = Money::toCents(records.value(6));
             c.scienceFundCents = Money::toCents(records.value(7));
@@ -345,56 +423,6 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
                                         }),
                          candidates.end());
     }
-
-    // What each department of a record carried out of the month before: its accumulated amount.
-    QHash<std::pair<qint64, qint64>, qint64> carriedBefore;
-    {
-        const int before = month.serial() - 1;
-        QVariantHash previous{{QStringLiteral("TQNF00"), before / 12},
-                              {QStringLiteral("TQYF00"), before % 12 + 1}};
-        if (onlyRecord > 0)
-            previous.insert(QStringLiteral("DAXXID"), onlyRecord);
-        HisConnection::Reader rows(
-            db,
-            QString::fromUtf8(kPreviousMonth) +
-                (onlyRecord > 0 ? QStringLiteral(" and g.DAXXID = :DAXXID") : QString()),
-            previous);
-        while (rows.next())
-            carriedBefore[{rows.integer(0), rows.integer(1)}] += Money::toCents(rows.value(2));
-    }
-    // A department without a row of the month before carries its latest earlier row's amount; with
-    // none at all, its share of the record's opening amount while the record has no rows yet, and
-    // nothing once it has (the opening amount went to the departments of its first month).
-    Query history(&db);
-    history.SetSQL(QString::fromUtf8(kEarlierRows));
-    auto carried = [&](const Candidate &c, const std::vector<Department> &active,
-                       const QList<double> &percents) {
-        std::vector<qint64> amounts(active.size(), 0);
-        bool complete = true;
-        for (size_t d = 0; d < active.size(); ++d) {
-            const auto found = carriedBefore.constFind({c.id, active[d].number});
-            if (found == carriedBefore.cend())
-                complete = false;
-            else
-                amounts[d] = found.value();
-        }
-        if (complete || c.accumulatedCents == 0)
-            return amounts;
-        history.setParam(QStringLiteral("DAXXID"), c.id);
-        history.setParam(QStringLiteral("SERIAL"), month.serial());
-        history.Open();
-        if (history.IsEmpty()) {
-            const QList<qint64> opening = AssetArithmetic::apportionCents(c.accumulatedCents, percents);
-            for (size_t d = 0; d < active.size(); ++d)
-                amounts[d] = opening.at(int(d));
-            return amounts;
-        }
-        for (int r = 0; r < history.RecordCount(); ++r) // oldest first: the latest row of each stays
-            for (size_t d = 0; d < active.size(); ++d)
-                if (history.value(r, 0).toLongLong() == active[d].number)
-                    amounts[d] = Money::toCents(history.value(r, 1));
-        return amounts;
-    };
 
     const ProcedureKit::Stamp now = ProcedureKit::stampNow(db);
     const QString &date = now.date;
@@ -458,33 +486,40 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
             ProcedureProgress::report(r, total);
         const Candidate &c = candidates[size_t(r)];
         AssetArithmetic::DepreciationInput input;
-        input.valueCents = c.valueCents;
+        input.valueCents = c.valueAtEndCents;
         input.monthlyRate = c.rate;
         input.residualPercent = c.residualPercent;
         input.lifeYears = c.lifeYears;
         input.accumulatedCents = c.accumulatedCents;
         input.monthOfLife = monthOfLife(c);
-        const qint64 amount = AssetArithmetic::monthlyDepreciationCents(input);
+        // charged as at the month's end, but never below what the record's value now keeps: a value
+        // lowered since had to keep the depreciation taken and the residual
+        const qint64 amount =
+            qMin(AssetArithmetic::monthlyDepreciationCents(input),
+                 c.valueCents - AssetArithmetic::residualCents(c.valueCents, c.residualPercent) -
+                     c.accumulatedCents);
         if (amount <= 0)
             continue;
 
-        const qint64 accumulated = input.accumulatedCents + amount;
+        // Each department's row carries its share of the month's amount, of the value and of the
+        // record's accumulated depreciation after the month, so that the month's rows add up to
+        // the record wherever its shares were before.
+        const qint64 accumulated = c.accumulatedCents + amount;
         active.assign(departments.begin() + qint64(c.firstDepartment),
                       departments.begin() + qint64(c.firstDepartment + c.departments));
         const QList<double> percents = wholePercents(active);
         const QList<qint64> amounts = AssetArithmetic::apportionCents(amount, percents);
-        const QList<qint64> values = AssetArithmetic::apportionCents(input.valueCents, percents);
-        // each department's accumulated amount goes on from its own: what it carried plus its share
-        const std::vector<qint64> before = carried(c, active, percents);
+        const QList<qint64> values = AssetArithmetic::apportionCents(c.valueAtEndCents, percents);
+        const QList<qint64> shares = AssetArithmetic::apportionCents(accumulated, percents);
         for (size_t d = 0; d < active.size(); ++d) {
             const int i = int(d);
-            const qint64 departmentAccumulated = before[d] + amounts.at(i);
             rows.run({c.id, month.year, month.month, active[d].number, Money::fromCents(values.at(i)),
-                      Money::fromCents(amounts.at(i)), Money::fromCents(departmentAccumulated),
-                      Money::fromCents(values.at(i) - departmentAccumulated), user, date, time});
+                      Money::fromCents(amounts.at(i)), Money::fromCents(shares.at(i)),
+                      Money::fromCents(values.at(i) - shares.at(i)), user, date, time});
         }
-        const FundShares funds = fundShares(amount, input.valueCents, c.fiscalFundCents, c.scienceFundCents);
-        records.push_back({c.id, accumulated, input.valueCents - accumulated, c.fiscalCents + funds.fiscal,
+        // the funds and the net value as the record stands now
+        const FundShares funds = fundShares(amount, c.valueCents, c.fiscalFundCents, c.scienceFundCents);
+        records.push_back({c.id, accumulated, c.valueCents - accumulated, c.fiscalCents + funds.fiscal,
                            c.scienceCents + funds.science, c.otherCents + funds.other});
         if (c.retiredByCardChange)
             laterCards.push_back({c.id, c.asset, amount, funds});
@@ -523,13 +558,7 @@ void spDepreciationRun(ProcCall &call)
 
     // of two workstations running the month, the second finds the first one's rows
     ProcedureKit::lockName(db, HisDbInternal::monthLockName(target.year, target.month));
-    // a month closed at any store keeps its depreciation rows
-    Query closed(&db);
-    closed.SetSQL(
-        QStringLiteral("select 1 from SB_YJHZB0 where LX0000 = '1' and JCKSRQ <= :RQ and JCJSRQ >= :RQ"));
-    closed.setParam(QStringLiteral("RQ"), target.firstDay());
-    closed.Open();
-    if (!closed.IsEmpty())
+    if (HisDbInternal::depreciationMonthClosed(db, target.year, target.month))
         throw DbError(
             QStringLiteral("%1年%2月已做过月结，不能再计算折旧！").arg(target.year).arg(target.month));
     if (monthHasRows(db, target))
@@ -579,6 +608,14 @@ void spDepreciateNewRecord(ProcCall &call)
 }
 
 } // namespace
+
+bool HisDbInternal::depreciationMonthClosed(HisConnection &connection, int year, int month)
+{
+    return ProcedureKit::firstRow(
+               connection, QStringLiteral("select 1 from SB_YJHZB0 where LX0000 = '1' and JCJSRQ >= :RQ"),
+               {{QStringLiteral("RQ"), Month{year, month}.firstDay()}})
+        .has_value();
+}
 
 void HisDbInternal::registerDepreciationProcedures()
 {

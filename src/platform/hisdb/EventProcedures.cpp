@@ -508,7 +508,8 @@ void spDepreciationMethod(ProcCall &call)
 
 // A value change: the new value, life, monthly rate and fund split of the record, with a row of
 // SB_ZCZJTZ. A catch-up keeps the depreciation taken; a re-depreciation deletes the record's
-// monthly rows and starts its accumulated depreciation again from 0.
+// monthly rows of the months not closed (a closed month keeps the rows its closing stored) and
+// starts its accumulated depreciation again from 0.
 void valueChange(ProcCall &call, bool redepreciate)
 {
     runRecordProcedure(call, [&call, redepreciate] {
@@ -595,8 +596,24 @@ void valueChange(ProcCall &call, bool redepreciate)
               {QStringLiteral("CZRQ00"), now.date},
               {QStringLiteral("CZSJ00"), now.time}});
         if (redepreciate) {
-            exec(db, QStringLiteral("DELETE FROM SB_GDZCZJ WHERE DAXXID = :DAXXID"),
-                 {{QStringLiteral("DAXXID"), id}});
+            // the rows of a closed month stay as its closing stored them
+            Query months(&db);
+            prepare(months,
+                    QStringLiteral("SELECT DISTINCT TQNF00, TQYF00 FROM SB_GDZCZJ WHERE DAXXID = :DAXXID"),
+                    {{QStringLiteral("DAXXID"), id}})
+                .Open();
+            for (int m = 0; m < months.RecordCount(); ++m) {
+                const int year = months.value(m, 0).toInt();
+                const int monthOfYear = months.value(m, 1).toInt();
+                if (!HisDbInternal::depreciationMonthClosed(db, year, monthOfYear))
+                    exec(db,
+                         QStringLiteral(
+                             "DELETE FROM SB_GDZCZJ WHERE DAXXID = :DAXXID AND TQNF00 = :TQNF00 AND "
+                             "TQYF00 = :TQYF00"),
+                         {{QStringLiteral("DAXXID"), id},
+                          {QStringLiteral("TQNF00"), year},
+                          {QStringLiteral("TQYF00"), monthOfYear}});
+            }
             exec(db,
                  QStringLiteral("UPDATE SB_DA0000 SET LJZJ00 = 0, LJCZZJ = 0, LJKJXM = 0, LJQTZJ = 0 WHERE "
                                 "DAXXID = :DAXXID"),
@@ -683,9 +700,24 @@ void spDisposal(ProcCall &call)
                    QStringLiteral("%1: %2 is the number of a scrap document not yet posted")
                        .arg(proc, documentNumber));
         // The disposal leaves the books where the record counts (a record in store at its store
-        // room): the department the window passes is the one it listed, which another workstation
-        // may have moved the record from since.
+        // room), which must be where the window listed it: at the department it passes, or in the
+        // store for none (0). A record another workstation has moved since is refused by its card.
         const qint64 department = wholeNumber(call, QStringLiteral("AD_SYKSBH"), QStringLiteral("使用部门"));
+        QVariantHash listed{{QStringLiteral("DAXXID"), id}};
+        if (department > 0)
+            listed.insert(QStringLiteral("SYKSBH"), department);
+        if (!firstRow(db,
+                      QStringLiteral("SELECT 1 FROM SB_DA0000 d WHERE d.DAXXID = :DAXXID AND ") +
+                          HisDbInternal::cardStandsAt(
+                              QStringLiteral("d"),
+                              department > 0 ? QStringLiteral(":SYKSBH")
+                                             : QStringLiteral("CASE WHEN NVL(d.KCBZ00, ' ') IN ('1', '2') "
+                                                              "THEN d.CFDD00 END")),
+                      listed))
+            refuse(QStringLiteral("卡片号%1已不在%2，不能处置！")
+                       .arg(Field::valueText(stored.value(QStringLiteral("DAH000"))),
+                            department > 0 ? QStringLiteral("原使用部门") : QStringLiteral("库房")),
+                   QStringLiteral("%1: record %2 no longer stands at %3").arg(proc).arg(id).arg(department));
         const QVariant place = HisDbInternal::recordPlace(stored);
         const Stamp now = stampNow(db);
         for (const QString &day : {date, now.date})

@@ -3,6 +3,7 @@
 
 #include "HisConnection.h"
 #include "HisDbInternal.h"
+#include "IniFile.h"
 #include "OracleFunctions.h"
 #include "Query.h"
 #include "UnitOfWork.h"
@@ -104,12 +105,15 @@ void writeDemoSkins(const QString &dir)
 // FirstLogin.INI: the bootstrap account of the first connection stage, as cipher texts.
 void writeFirstLoginIni(const QString &dir, const HisDb::DemoPasswordForms &forms)
 {
-    writeSettingsFile(QDir(dir).filePath(QStringLiteral("FirstLogin.INI")),
-                      QStringLiteral("[MAIN]\n"
-                                     "FirstName=%1\n"
-                                     "FirstPass=%2\n")
-                          .arg(forms.encryptSalted(QStringLiteral("first"), HisDb::DemoBootstrapName),
-                               forms.encryptSalted(QStringLiteral("pass"), HisDb::DemoBootstrapPassword)));
+    IniFile firstLogin(QDir(dir).filePath(QStringLiteral("FirstLogin.INI")));
+    if (firstLogin.exists())
+        return; // a site's own settings are kept
+    // the bootstrap account's password, enciphered: for the owner's eyes only
+    firstLogin.restrictToOwner();
+    firstLogin.writeString(QStringLiteral("MAIN"), QStringLiteral("FirstName"),
+                           forms.encryptSalted(QStringLiteral("first"), HisDb::DemoBootstrapName));
+    firstLogin.writeString(QStringLiteral("MAIN"), QStringLiteral("FirstPass"),
+                           forms.encryptSalted(QStringLiteral("pass"), HisDb::DemoBootstrapPassword));
 }
 
 // Example report definitions of the asset cards, bar codes, labels and the value change report, in
@@ -313,11 +317,12 @@ void HisDb::createServerDatabase(const QString &service, bool empty, const DemoP
     createSchema(connection);
     if (accounts)
         HisDbInternal::grantFirstStageRights(connection, *accounts, forms);
+    // The demo's rows first: the site's office and store room are the demo's own departments where
+    // they have the same names, not a second department of the name beside each.
+    if (!empty)
+        insertEveryDemoRow(connection, forms);
     if (administrator)
         addSiteAdministrator(connection, *administrator, forms);
-    if (empty)
-        return;
-    insertEveryDemoRow(connection, forms);
 }
 
 void HisDb::addSiteAdministrator(HisConnection &connection, const SiteAdministrator &administrator,

@@ -7,7 +7,12 @@
 #include <QVariantHash>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
+
+namespace ProcedureKit {
+struct Stamp;
+}
 
 class HisConnection;
 struct sqlite3;
@@ -77,6 +82,13 @@ void registerMonthEndProcedures();
 // The refusal of a write dated inside a closed month-end period of the store, or before one (its
 // date "YYYYMMDD"); empty when the date is open (or no date or store is given).
 QString closedPeriodRefusal(HisConnection &connection, const QVariant &store, const QString &date);
+// The same for each of the dates a change moves a change line between (its date before the change
+// and after it; an empty one is passed over): the first refusal, empty when every date is open.
+QString closedPeriodRefusal(HisConnection &connection, const QVariant &store, const QStringList &dates);
+// Whether a month's depreciation is closed: the month-end period of any store covers it or comes
+// after it (a closing settles the books up to its end). Its rows stay as the closing stored them:
+// the run refuses the month and a re-depreciation keeps them.
+bool depreciationMonthClosed(HisConnection &connection, int year, int month);
 void registerEventProcedures();
 
 // The demo rows of a fresh database (idempotent; uncommitted).
@@ -107,6 +119,9 @@ void insertLoginDemoRows(HisConnection &connection, const HisDb::DemoPasswordFor
 void insertSystemRows(HisConnection &connection);
 void addSiteAdministrator(HisConnection &connection, const HisDb::SiteAdministrator &administrator,
                           const HisDb::DemoPasswordForms &forms);
+// The department listed among the store rooms (bm_sbkfb0) where it is missing, under the first
+// sequence number of 1, 2, ... that no store room holds (SiteRows.cpp).
+void listStoreRoom(HisConnection &connection, qint64 department, const QString &name);
 
 // One line of the statistics work table: its values by column (MC0000, CZRQ00, XM0001, ...).
 using WorkLine = QVariantHash;
@@ -139,6 +154,19 @@ void splitDepartmentAmounts(HisConnection &connection, qint64 recordId, qint64 v
 // record in a store room (KCBZ00 '1' or '2') at the room, CFDD00; any other at its department,
 // SSBM00, however its using departments share it. The record's row needs KCBZ00, CFDD00, SSBM00.
 QVariant recordPlace(const QVariantHash &record);
+// Where a card stands, the one rule by which every posting, cancel and disposal decides that a card
+// is still where its document takes it from: in the register (valid, no scrap date) and counted at
+// the place (recordPlace: a card in store at its store room, one in use at its department). A
+// condition over the card's alias `card` and the place the document names (an expression: a column
+// of its line, a bound value), true or false however NULL the columns (so it may stand after NOT),
+// written so that no index of the card's columns can lead: a statement over a document's lines
+// reaches each card by its key.
+QString cardStandsAt(const QString &card, const QString &place);
+// The card number of the first line, in the document's order, whose card does not stand where the
+// line takes it from (cardStandsAt); none when each does. `lines` selects the document's lines as ORD
+// (their order), DAXXID (the card; a line without one is named with an empty number) and PLACE.
+std::optional<QString> firstCardNotStanding(HisConnection &connection, const QString &lines,
+                                            const QVariantHash &params);
 // The mark of the using-department rows a scrap document's posting ended.
 inline QString scrapEndedBy(const QString &number)
 {
@@ -159,8 +187,12 @@ QString storeRoomInUseRefusal(HisConnection &connection, const QString &departme
 
 // Posts the entered transfer of the number (SP_SB_DBDSH0) for the user: each asset moves to the in
 // department with the out department's share of its use. Raises DbError when a row is posted
-// already or an asset no longer stands in the out department.
-void postTransfer(HisConnection &connection, const QString &number, qint64 user);
+// already or an asset no longer stands in the out department. A change that books its own move
+// (a record's rewrite, a card change) passes the moment it read (`at`), so that the move is posted,
+// and the rows of its use end and start, at the moment the change was booked: one reading of the
+// clock, not two on either side of a midnight.
+void postTransfer(HisConnection &connection, const QString &number, qint64 user,
+                  const ProcedureKit::Stamp *at = nullptr);
 // The transfer a card change books when it gives a record in use another using department: the
 // old card moves there before the new card takes its place (its number, DBDH00).
 inline QString cardChangeTransfer(const QString &newCard)

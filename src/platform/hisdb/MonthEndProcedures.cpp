@@ -228,8 +228,11 @@ void spMonthEndStep(ProcCall &call)
             ProcedureKit::exec(
                 db,
                 QStringLiteral("insert into SB_YJJZ00 (CKBH00, TQNF00, TQYF00, CZY000, CZRQ00, "
-                               "CZSJ00) values (:CK, :Y, :M, :CZY, :RQ, :SJ)"),
+                               "CZSJ00, JZXH00) values (:CK, :Y, :M, :CZY, :RQ, :SJ, :JZXH00)"),
                 {{QStringLiteral("CK"), store},
+                 // the closing takes its place among the register's bookings: a change line of the
+                 // month booked after it has a higher number
+                 {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
                  {QStringLiteral("Y"), year},
                  {QStringLiteral("M"), month},
                  {QStringLiteral("CZY"), call.in(QStringLiteral("as_CZY000"))},
@@ -295,6 +298,15 @@ QString HisDbInternal::closedPeriodRefusal(HisConnection &connection, const QVar
         return QStringLiteral("%1年%2月已做过月结，不能再变动该月的资产！").arg(day.left(4), day.mid(4, 2));
     return QStringLiteral("%1年%2月已做过月结，不能再变动该月以前的资产！")
         .arg(first.left(4), first.mid(4, 2));
+}
+
+QString HisDbInternal::closedPeriodRefusal(HisConnection &connection, const QVariant &store,
+                                           const QStringList &dates)
+{
+    for (const QString &date : dates)
+        if (const QString refusal = closedPeriodRefusal(connection, store, date); !refusal.isEmpty())
+            return refusal;
+    return QString();
 }
 
 void HisDbInternal::registerMonthEndProcedures()

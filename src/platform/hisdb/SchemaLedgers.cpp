@@ -5,6 +5,7 @@
 
 #include "DbError.h"
 #include "HisConnection.h"
+#include "OracleFunctions.h"
 #include "Query.h"
 #include "SequenceStore.h"
 
@@ -37,7 +38,8 @@ CREATE INDEX IF NOT EXISTS SB_GDZCZJ_TQNF00 ON SB_GDZCZJ (TQNF00, TQYF00);
 
 -- Month-end claims: a store's month is closed by exactly one closing; the closing's unit of work
 -- claims it here first, so that of two workstations closing at once one closes and the other is
--- refused (and rolls its work back).
+-- refused (and rolls its work back). JZXH00: the closing's booking number, drawn from the
+-- register's sequence, so that the bookings after it are told from those before.
 CREATE TABLE IF NOT EXISTS SB_YJJZ00 (
     CKBH00 INTEGER NOT NULL,
     TQNF00 INTEGER NOT NULL,
@@ -46,7 +48,8 @@ CREATE TABLE IF NOT EXISTS SB_YJJZ00 (
     JCJSRQ TEXT,
     CZY000 INTEGER,
     CZRQ00 TEXT,
-    CZSJ00 TEXT
+    CZSJ00 TEXT,
+    JZXH00 INTEGER
 );
 CREATE UNIQUE INDEX IF NOT EXISTS SB_YJJZ00_KEY ON SB_YJJZ00 (CKBH00, TQNF00, TQYF00);
 
@@ -462,6 +465,8 @@ void HisDbInternal::createLedgerSchema(HisConnection &connection)
 {
     addBookingNumbers(connection);
     connection.execScript(QString::fromUtf8(kLedgerScript));
+    const HisDbInternal::AddedColumn closingNumber[] = {{"SB_YJJZ00", "JZXH00", "INTEGER"}};
+    HisDbInternal::addColumnsIfMissing(connection, closingNumber);
     connection.execScript(QString::fromUtf8(kStockAssetsView));
     if (!connection.sequences().exists(QStringLiteral("SQ_BM_SBTJ00_ID0000")))
         connection.sequences().create(QStringLiteral("SQ_BM_SBTJ00_ID0000"), 1);
@@ -481,9 +486,11 @@ void HisDbInternal::createSessionWorkTables(HisConnection &connection)
         writes.commit();
         return;
     }
-    // Written outside any transaction when the connection opens: the temporary schema only.
+    // Written outside any transaction when the connection opens: the temporary schema only. Its
+    // texts order as every table's (the collation GBK), so the lists read from it order their names
+    // as the hospital's database does.
     const QByteArray script =
-        QByteArray(kWorkTable) +
+        OracleFunctions::textColumnsInGbkOrder(QString::fromUtf8(kWorkTable)).toUtf8() +
         "CREATE INDEX IF NOT EXISTS temp.BM_SBTJ00_TEMP_ID0000 ON BM_SBTJ00_TEMP (ID0000);";
     char *error = nullptr;
     if (sqlite3_exec(connection.handle(), script.constData(), nullptr, nullptr, &error) != SQLITE_OK) {

@@ -39,6 +39,23 @@ qint64 siteDepartment(HisConnection &db, const QString &name, const QString &kin
 
 } // namespace
 
+void HisDbInternal::listStoreRoom(HisConnection &db, qint64 department, const QString &name)
+{
+    const QVariantHash store{{QStringLiteral("KFBMBH"), department}};
+    if (ProcedureKit::firstRow(db, QStringLiteral("SELECT 1 FROM bm_sbkfb0 WHERE KFBMBH = :KFBMBH"), store))
+        return;
+    // The numbers are the site's to type (the store rooms' window): any of them may be taken.
+    qint64 number = 1;
+    while (ProcedureKit::firstRow(db, QStringLiteral("SELECT 1 FROM bm_sbkfb0 WHERE SXH000 = :SXH000"),
+                                  {{QStringLiteral("SXH000"), QString::number(number)}}))
+        ++number;
+    db.exec(QStringLiteral("INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) "
+                           "VALUES (:SXH000, :KFBMBH, :KFBMMC, '0')"),
+            {{QStringLiteral("SXH000"), QString::number(number)},
+             {QStringLiteral("KFBMBH"), department},
+             {QStringLiteral("KFBMMC"), name}});
+}
+
 void HisDbInternal::addSiteAdministrator(HisConnection &db, const HisDb::SiteAdministrator &administrator,
                                          const HisDb::DemoPasswordForms &forms)
 {
@@ -79,10 +96,7 @@ void HisDbInternal::addSiteAdministrator(HisConnection &db, const HisDb::SiteAdm
                                  {{QStringLiteral("BMBH00"), storeNumber}})
             .toString() != QLatin1String("2"))
         throw DbError(QStringLiteral("The department \"%1\" is no store room").arg(storeRoom));
-    db.exec(QStringLiteral("INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) SELECT "
-                           "(SELECT COUNT(*) + 1 FROM bm_sbkfb0), :KFBMBH, :KFBMMC, '0' FROM DUAL "
-                           "WHERE NOT EXISTS (SELECT 1 FROM bm_sbkfb0 WHERE KFBMBH = :KFBMBH)"),
-            {{QStringLiteral("KFBMBH"), storeNumber}, {QStringLiteral("KFBMMC"), storeRoom}});
+    listStoreRoom(db, storeNumber, storeRoom);
 
     // The user of the badge, or a new one with the next employee number (0 is the super user's).
     QVariant employee = ProcedureKit::firstValue(

@@ -61,7 +61,7 @@ QString closedPeriodOfDocument(HisConnection &db, const QString &sql, const QVar
 using Row = QVariantHash;
 
 const QString StatusOpenText = QStringLiteral("1");
-constexpr qint64 kLastCardSerial = 9999; // four digits after the asset-name code
+constexpr qint64 kLastCardSerial = AssetArithmetic::kMostCardsOfAnAsset; // four digits after the code
 constexpr int kMaxCardNumberLength = 20;
 
 std::vector<Row> selectRows(HisConnection &db, const QString &sql, const QVariantHash &params = {})
@@ -186,6 +186,10 @@ void checkReceiptLine(const Row &line, int lineNo, bool isAreaCategory)
     const double quantity = number(line, "SL0000");
     if (!(quantity > 0) || (!isAreaCategory && quantity != std::floor(quantity)))
         throw DbError(QStringLiteral("资产“%1”的数量必须是大于0的整数，不能审核！").arg(name));
+    if (!AssetArithmetic::quantityNumbered(quantity, isAreaCategory))
+        throw DbError(AssetArithmetic::unnumberedQuantity(QStringLiteral("资产“%1”的数量").arg(name),
+                                                          QString::number(quantity, 'g', 15)) +
+                      QStringLiteral("不能审核！"));
     if (TextUtil::delphiTrim(text(line, "SBBH00")).isEmpty())
         throw DbError(QStringLiteral("资产“%1”没有资产编码，无法生成卡片号！").arg(name));
     // the price and its funds become each record's value and funds; the one record of an area
@@ -441,34 +445,60 @@ std::function<void(const QString &)> answerInMessage(ProcCall &call)
     return [&call](const QString &message) { call.out(QStringLiteral("RS_CWMS00"), message); };
 }
 
-// The first refusal the card lines of a document give: a line without a card, a card on two
-// lines, or a card that is not `allowed` (`notAllowed` with its card number); empty when every
-// line passes.
-QString cardLinesRefusal(const std::vector<Row> &lines, const std::function<bool(const Row &)> &allowed,
-                         const QString &notAllowed)
+// The card lines of a document as the database sees them in one statement (the cards are not
+// brought to the client one by one): the lines of the kind CXBZ00, the distinct cards they name,
+// and the refusal of the first line, in the document's order, without a card, naming a card an
+// earlier line names, or whose card fails `failing` (a condition on the card d; its parameters in
+// `params`): the line's card number in `notAllowed`.
+struct CardLines
 {
-    QSet<qint64> cards;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Row &line = lines[i];
-        if (isNull(line, "CARDID"))
-            return QStringLiteral("第%1条明细没有卡片").arg(i + 1);
-        const qint64 card = line.value(QStringLiteral("CARDID")).toLongLong();
-        if (cards.contains(card))
-            return QStringLiteral("卡片号%1重复").arg(text(line, "DAH000"));
-        cards.insert(card);
-        if (!allowed(line))
-            return notAllowed.arg(text(line, "DAH000"));
-    }
-    return QString();
-}
+    qint64 lines = 0;
+    qint64 cards = 0;
+    QString refusal;
+};
 
-// Whether the card stands in the store: valid, in stock ('1' or '2') and kept there.
-bool standsInStore(const Row &line, qint64 store)
+CardLines cardLines(HisConnection &db, qint64 id, const QString &lineKind, const QString &failing,
+                    QVariantHash params, const QString &notAllowed)
 {
-    const QString stock = text(line, "KCBZ00");
-    return text(line, "SFYX00") == QLatin1String("Y") &&
-           (stock == QLatin1String("1") || stock == QLatin1String("2")) && !isNull(line, "CFDD00") &&
-           line.value(QStringLiteral("CFDD00")).toLongLong() == store;
+    params.insert(QStringLiteral("RCKID0"), id);
+    params.insert(QStringLiteral("CXBZ00"), lineKind);
+    const QString earlier = QStringLiteral("EXISTS (SELECT 1 FROM SB_RCKMX0 p WHERE p.RCKID0 = m.RCKID0 "
+                                           "AND p.CXBZ00 = m.CXBZ00 AND p.DAXXID = m.DAXXID "
+                                           "AND p.RCMXID < m.RCMXID)");
+    // A line naming the card of an earlier line is looked for only in a document that names a
+    // card twice: the search reads the document's lines again for each of its lines.
+    const QString sql = QStringLiteral(
+        "SELECT COUNT(*) AS LINES, COUNT(m.DAXXID) AS NAMED, COUNT(DISTINCT m.DAXXID) AS CARDS, "
+        "MIN(CASE WHEN d.DAXXID IS NULL OR %1 OR %2 THEN m.RCMXID END) AS FIRST FROM SB_RCKMX0 m, "
+        "SB_DA0000 d WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = :CXBZ00");
+    auto state = ProcedureKit::firstRow(db, sql.arg(QStringLiteral("1 = 0"), failing), params);
+    if (state && state->value(QStringLiteral("NAMED")).toLongLong() !=
+                     state->value(QStringLiteral("CARDS")).toLongLong())
+        state = ProcedureKit::firstRow(db, sql.arg(earlier, failing), params);
+    CardLines lines;
+    if (!state)
+        return lines;
+    lines.lines = state->value(QStringLiteral("LINES")).toLongLong();
+    lines.cards = state->value(QStringLiteral("CARDS")).toLongLong();
+    const QVariant first = state->value(QStringLiteral("FIRST"));
+    if (first.isNull())
+        return lines;
+    params.insert(QStringLiteral("RCMXID"), first);
+    const auto line = ProcedureKit::firstRow(
+        db,
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM SB_RCKMX0 p WHERE p.RCKID0 = m.RCKID0 AND p.CXBZ00 = "
+                       "m.CXBZ00 AND p.RCMXID <= m.RCMXID) AS POS, d.DAXXID AS CARDID, d.DAH000, CASE WHEN "
+                       "%1 THEN 1 ELSE 0 END AS TWICE FROM SB_RCKMX0 m, SB_DA0000 d "
+                       "WHERE d.DAXXID(+) = m.DAXXID AND m.RCMXID = :RCMXID")
+            .arg(earlier),
+        params);
+    if (!line || isNull(*line, "CARDID"))
+        lines.refusal = QStringLiteral("第%1条明细没有卡片").arg(line ? text(*line, "POS") : QString());
+    else if (line->value(QStringLiteral("TWICE")).toInt() == 1)
+        lines.refusal = QStringLiteral("卡片号%1重复").arg(text(*line, "DAH000"));
+    else
+        lines.refusal = notAllowed.arg(text(*line, "DAH000"));
+    return lines;
 }
 
 // The records a document's posting or cancel changes, locked in ascending id order
@@ -672,9 +702,13 @@ void spSbCkdsh(ProcCall &call)
         {{QStringLiteral("RCKID0"), id}});
     if (lines.empty())
         return refuse(QStringLiteral("该出库单没有明细"));
-    if (const QString refused = cardLinesRefusal(
-            lines, [store = store](const Row &line) { return standsInStore(line, store); },
-            QStringLiteral("卡片号%1不在库，不能出库"));
+    // each card still in this store (cardStandsAt)
+    if (const QString refused =
+            cardLines(db, id, QStringLiteral("Z"),
+                      QStringLiteral("NOT ") +
+                          HisDbInternal::cardStandsAt(QStringLiteral("d"), QStringLiteral(":CKBH00")),
+                      {{QStringLiteral("CKBH00"), store}}, QStringLiteral("卡片号%1不在库，不能出库"))
+                .refusal;
         !refused.isEmpty())
         return refuse(refused);
 
@@ -745,71 +779,16 @@ std::optional<Row> openReturnHeader(ProcCall &call, HisConnection &db, qint64 id
     return headers.front();
 }
 
-// The cards of a return's reversal lines with where they stand.
-std::vector<Row> returnLines(HisConnection &db, qint64 id)
+// The cards of a document's lines of the kind CXBZ00 (a return's reversal lines '-') with where
+// they stand.
+std::vector<Row> cardsOfLines(HisConnection &db, qint64 id, const QString &lineKind = QStringLiteral("-"))
 {
     return selectRows(
         db,
         QStringLiteral("SELECT m.RCMXID, d.DAXXID AS CARDID, d.DAH000, d.KCBZ00, d.CFDD00, d.SSBM00, "
                        "d.SFYX00 FROM SB_RCKMX0 m, SB_DA0000 d WHERE d.DAXXID(+) = m.DAXXID "
-                       "AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-' ORDER BY m.RCMXID"),
-        {{QStringLiteral("RCKID0"), id}});
-}
-
-// The card lines of a document as the database sees them in one statement (the cards are not
-// brought to the client one by one): the lines of the kind CXBZ00, the distinct cards they name,
-// and the refusal cardLinesRefusal gives, worked out from the first line, in the document's order,
-// without a card, naming a card an earlier line names, or whose card fails `failing` (a condition
-// on the card d; its parameters in `params`).
-struct CardLines
-{
-    qint64 lines = 0;
-    qint64 cards = 0;
-    QString refusal;
-};
-
-CardLines cardLines(HisConnection &db, qint64 id, const QString &lineKind, const QString &failing,
-                    QVariantHash params, const QString &notAllowed)
-{
-    params.insert(QStringLiteral("RCKID0"), id);
-    params.insert(QStringLiteral("CXBZ00"), lineKind);
-    const QString earlier = QStringLiteral("EXISTS (SELECT 1 FROM SB_RCKMX0 p WHERE p.RCKID0 = m.RCKID0 "
-                                           "AND p.CXBZ00 = m.CXBZ00 AND p.DAXXID = m.DAXXID "
-                                           "AND p.RCMXID < m.RCMXID)");
-    // A line naming the card of an earlier line is looked for only in a document that names a
-    // card twice: the search reads the document's lines again for each of its lines.
-    const QString sql = QStringLiteral(
-        "SELECT COUNT(*) AS LINES, COUNT(m.DAXXID) AS NAMED, COUNT(DISTINCT m.DAXXID) AS CARDS, "
-        "MIN(CASE WHEN d.DAXXID IS NULL OR %1 OR %2 THEN m.RCMXID END) AS FIRST FROM SB_RCKMX0 m, "
-        "SB_DA0000 d WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = :CXBZ00");
-    auto state = ProcedureKit::firstRow(db, sql.arg(QStringLiteral("1 = 0"), failing), params);
-    if (state && state->value(QStringLiteral("NAMED")).toLongLong() !=
-                     state->value(QStringLiteral("CARDS")).toLongLong())
-        state = ProcedureKit::firstRow(db, sql.arg(earlier, failing), params);
-    CardLines lines;
-    if (!state)
-        return lines;
-    lines.lines = state->value(QStringLiteral("LINES")).toLongLong();
-    lines.cards = state->value(QStringLiteral("CARDS")).toLongLong();
-    const QVariant first = state->value(QStringLiteral("FIRST"));
-    if (first.isNull())
-        return lines;
-    params.insert(QStringLiteral("RCMXID"), first);
-    const auto line = ProcedureKit::firstRow(
-        db,
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM SB_RCKMX0 p WHERE p.RCKID0 = m.RCKID0 AND p.CXBZ00 = "
-                       "m.CXBZ00 AND p.RCMXID <= m.RCMXID) AS POS, d.DAXXID AS CARDID, d.DAH000, CASE WHEN "
-                       "%1 THEN 1 ELSE 0 END AS TWICE FROM SB_RCKMX0 m, SB_DA0000 d "
-                       "WHERE d.DAXXID(+) = m.DAXXID AND m.RCMXID = :RCMXID")
-            .arg(earlier),
-        params);
-    if (!line || isNull(*line, "CARDID"))
-        lines.refusal = QStringLiteral("第%1条明细没有卡片").arg(line ? text(*line, "POS") : QString());
-    else if (line->value(QStringLiteral("TWICE")).toInt() == 1)
-        lines.refusal = QStringLiteral("卡片号%1重复").arg(text(*line, "DAH000"));
-    else
-        lines.refusal = notAllowed.arg(text(*line, "DAH000"));
-    return lines;
+                       "AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = :CXBZ00 ORDER BY m.RCMXID"),
+        {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CXBZ00"), lineKind}});
 }
 
 // SP_SB_THDSH: AS_RCKID0, AS_SHR000, AS_SHKS00; out RS_CWMS00. Posts a return to supplier: each
@@ -829,12 +808,11 @@ void spSbThdsh(ProcCall &call)
     const Stamp now = stampNow(db);
     if (const QString closed = closedPeriod(db, store, now.date); !closed.isEmpty())
         return refuse(closed);
-    // not standing in this store (standsInStore)
-    const CardLines lines =
-        cardLines(db, id, QStringLiteral("-"),
-                  QStringLiteral("NVL(d.SFYX00, ' ') <> 'Y' OR NVL(d.KCBZ00, ' ') "
-                                 "NOT IN ('1', '2') OR NVL(d.CFDD00, -1) <> :CKBH00"),
-                  {{QStringLiteral("CKBH00"), store}}, QStringLiteral("卡片号%1不在库，不能退货"));
+    // each card still in this store (cardStandsAt)
+    const CardLines lines = cardLines(
+        db, id, QStringLiteral("-"),
+        QStringLiteral("NOT ") + HisDbInternal::cardStandsAt(QStringLiteral("d"), QStringLiteral(":CKBH00")),
+        {{QStringLiteral("CKBH00"), store}}, QStringLiteral("卡片号%1不在库，不能退货"));
     if (lines.lines == 0)
         return refuse(QStringLiteral("该退货单没有明细"));
     if (!lines.refusal.isEmpty())
@@ -856,7 +834,7 @@ void spSbThdsh(ProcCall &call)
                        "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y' AND KCBZ00 IN ('1','2') "
                        "AND CFDD00 = :CKBH00"),
         {QStringLiteral("DAXXID"), QStringLiteral("CKBH00")}, lines.lines, lines.cards,
-        [&db, id = id] { return returnLines(db, id); },
+        [&db, id = id] { return cardsOfLines(db, id); },
         [store = store](const Row &line) {
             return QVariantList{line.value(QStringLiteral("CARDID")), store};
         },
@@ -866,7 +844,9 @@ void spSbThdsh(ProcCall &call)
 // SP_SB_KSWDDSH: AS_RCKID0, AS_SHR000, AS_SHKS00; out RS_CWMS00. Posts an external transfer
 // (kind '5' of a type of kind '6'): each card leaves the hospital as a returned one does (KCBZ00
 // '4', SFYX00 'N', no place), its using-department rows ended by this document. Refused for a type
-// of another kind, and unless every card is still valid.
+// of another kind, in a closed month-end period, and unless every card is still valid and stands
+// where the document takes it from (its applying department SYBM00: in use there, or in the store
+// when the department is the store).
 void spSbKswddsh(ProcCall &call)
 {
     HisConnection &db = call.connection;
@@ -875,7 +855,9 @@ void spSbKswddsh(ProcCall &call)
 
     ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
     lockDocumentCards(db, id);
-    if (!openReturnHeader(call, db, id, QStringLiteral("5"), store, QStringLiteral("外调单"), refuse))
+    const auto header =
+        openReturnHeader(call, db, id, QStringLiteral("5"), store, QStringLiteral("外调单"), refuse);
+    if (!header)
         return;
     if (selectRows(db,
                    QStringLiteral("SELECT 1 FROM SB_RCK000 a, BM_RCKLX0 lx WHERE lx.RCLXID = a.LXID00 "
@@ -883,21 +865,28 @@ void spSbKswddsh(ProcCall &call)
                    {{QStringLiteral("RCKID0"), id}})
             .empty())
         return refuse(QStringLiteral("该外调单的类型不是外调类型"));
-    const auto lines = selectRows(
-        db,
-        QStringLiteral(
-            "SELECT m.RCMXID, d.DAXXID AS CARDID, d.DAH000, d.SFYX00 FROM SB_RCKMX0 m, SB_DA0000 d "
-            "WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = 'Z' "
-            "ORDER BY m.RCMXID"),
-        {{QStringLiteral("RCKID0"), id}});
-    if (lines.empty())
-        return refuse(QStringLiteral("该外调单没有明细"));
-    if (const QString refused = cardLinesRefusal(
-            lines, [](const Row &line) { return text(line, "SFYX00") == QLatin1String("Y"); },
-            QStringLiteral("卡片号%1已不在册，不能外调"));
-        !refused.isEmpty())
-        return refuse(refused);
     const Stamp now = stampNow(db);
+    // its change lines are dated today at the store
+    if (const QString closed = closedPeriod(db, store, now.date); !closed.isEmpty())
+        return refuse(closed);
+    const CardLines lines =
+        cardLines(db, id, QStringLiteral("Z"), QStringLiteral("NVL(d.SFYX00, ' ') <> 'Y'"), {},
+                  QStringLiteral("卡片号%1已不在册，不能外调"));
+    if (lines.lines == 0)
+        return refuse(QStringLiteral("该外调单没有明细"));
+    if (!lines.refusal.isEmpty())
+        return refuse(lines.refusal);
+    // each card still where the document takes it from: in use at the applying department, or in
+    // the store when that is the store itself (cardStandsAt), for its change line leaves from there
+    if (const QString moved =
+            cardLines(db, id, QStringLiteral("Z"),
+                      QStringLiteral("NOT ") +
+                          HisDbInternal::cardStandsAt(QStringLiteral("d"), QStringLiteral(":SYBM00")),
+                      {{QStringLiteral("SYBM00"), header->value(QStringLiteral("SYBM00"))}},
+                      QStringLiteral("卡片号%1已不在申请科室，不能外调"))
+                .refusal;
+        !moved.isEmpty())
+        return refuse(moved);
     if (postDocument(db, id, QStringLiteral("5"), user, store, now) != 1)
         return refuse(QStringLiteral("该外调单不存在或已审核"));
     runForDocumentCards(
@@ -912,7 +901,8 @@ void spSbKswddsh(ProcCall &call)
         "CARDID",
         QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
                        "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y'"),
-        {QStringLiteral("DAXXID")}, lines,
+        {QStringLiteral("DAXXID")}, lines.lines, lines.cards,
+        [&db, id = id] { return cardsOfLines(db, id, QStringLiteral("Z")); },
         [](const Row &line) { return QVariantList{line.value(QStringLiteral("CARDID"))}; },
         naming(QStringLiteral("卡片号%1已不在册，不能外调")));
     endUseOfDocumentCards(db, id, QStringLiteral("Z"), now);
@@ -921,7 +911,7 @@ void spSbKswddsh(ProcCall &call)
 // Where the reversal lines of a return to store stand, worked out by the database in one
 // statement (the cards are not brought to the client one by one): the lines, the distinct cards
 // they name, and the first line, in the document's order, whose card no longer stands in use at
-// the department (none, not in use, no longer valid, or at another department).
+// the department (none, no longer valid, or standing elsewhere: cardStandsAt).
 struct ReturnToStoreLines
 {
     qint64 lines = 0;
@@ -934,10 +924,10 @@ ReturnToStoreLines returnToStoreLines(HisConnection &db, qint64 id, const QVaria
     const auto row = ProcedureKit::firstRow(
         db,
         QStringLiteral("SELECT COUNT(*) AS LINES, COUNT(DISTINCT m.DAXXID) AS CARDS, "
-                       "MIN(CASE WHEN d.DAXXID IS NULL OR NVL(d.KCBZ00, ' ') <> '3' "
-                       "OR NVL(d.SFYX00, ' ') <> 'Y' OR d.SSBM00 IS NULL OR d.SSBM00 <> :SYBM00 "
-                       "THEN m.RCMXID END) AS OUTSIDE FROM SB_RCKMX0 m, SB_DA0000 d "
-                       "WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-'"),
+                       "MIN(CASE WHEN d.DAXXID IS NULL OR NOT %1 THEN m.RCMXID END) AS OUTSIDE "
+                       "FROM SB_RCKMX0 m, SB_DA0000 d "
+                       "WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-'")
+            .arg(HisDbInternal::cardStandsAt(QStringLiteral("d"), QStringLiteral(":SYBM00"))),
         {{QStringLiteral("RCKID0"), id}, {QStringLiteral("SYBM00"), department.toLongLong()}});
     ReturnToStoreLines state;
     if (row) {
@@ -1012,7 +1002,7 @@ void spSbTkdsh(ProcCall &call)
                        "KSSYSL = 0, SYZT00 = '1' WHERE DAXXID = :DAXXID AND KCBZ00 = '3' "
                        "AND SSBM00 = :SYBM00 AND SFYX00 = 'Y'"),
         {QStringLiteral("DAXXID"), QStringLiteral("CKBH00"), QStringLiteral("SYBM00")}, lines.lines,
-        lines.cards, [&db, id = id] { return returnLines(db, id); },
+        lines.cards, [&db, id = id] { return cardsOfLines(db, id); },
         [store = store, &department](const Row &line) {
             return QVariantList{line.value(QStringLiteral("CARDID")), store, department};
         },
@@ -1696,7 +1686,8 @@ void spSbDbdsh0(ProcCall &call)
 
 // SP_SB_BFDSH0: AD_BFDH00 (the scrap number), AD_BFRQ00 (the scrap date), ad_CZY000. Posts a scrap
 // document: every row '1' -> '2' with who posted it and when; each record is retired on the scrap
-// date. Refused (a database error) for a record already retired or no longer valid.
+// date. Refused (a database error) for a record already retired or no longer valid, or no longer
+// at the department its row takes it from (SYKSBH).
 void spSbBfdsh0(ProcCall &call)
 {
     const QString proc = QStringLiteral("SP_SB_BFDSH0");
@@ -1732,6 +1723,15 @@ void spSbBfdsh0(ProcCall &call)
         if (text(row, "SFYX00") != QLatin1String("Y") || !isNull(row, "BFRQ00"))
             throw DbError(QStringLiteral("卡片号%1已报废或已处置，不能审核！").arg(text(row, "DAH000")));
     }
+    // Each record still where its row takes it from: its change line leaves the books at the row's
+    // department (SYKSBH), which the record must count at (cardStandsAt), not where a transfer, a
+    // return or an issue has put it since the document was entered.
+    if (const auto card = HisDbInternal::firstCardNotStanding(
+            db,
+            QStringLiteral("SELECT b.BFID00 AS ORD, b.DAXXID, b.SYKSBH AS PLACE FROM SB_BF0000 b "
+                           "WHERE b.BFDH00 = :BFDH00 AND b.SYKSBH IS NOT NULL"),
+            {{QStringLiteral("BFDH00"), number}}))
+        throw DbError(QStringLiteral("卡片号%1已不在报废科室，不能审核！").arg(*card));
     const Stamp now = stampNow(db);
     const int posted =
         db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, "
@@ -1793,6 +1793,30 @@ void cardNumberFunction(sqlite3_context *context, int argc, sqlite3_value **argv
 
 } // namespace
 
+QString HisDbInternal::cardStandsAt(const QString &card, const QString &place)
+{
+    return QStringLiteral("(CASE WHEN NVL(%1.SFYX00, ' ') = 'Y' AND %1.BFRQ00 IS NULL AND "
+                          "CASE WHEN NVL(%1.KCBZ00, ' ') IN ('1', '2') THEN %1.CFDD00 ELSE %1.SSBM00 END "
+                          "= %2 THEN 1 ELSE 0 END = 1)")
+        .arg(card, place);
+}
+
+std::optional<QString> HisDbInternal::firstCardNotStanding(HisConnection &db, const QString &lines,
+                                                           const QVariantHash &params)
+{
+    // each line reaches its card by its key
+    const auto first = ProcedureKit::firstRow(
+        db,
+        QStringLiteral("SELECT DAH000 FROM (SELECT l.ORD, (SELECT d.DAH000 FROM SB_DA0000 d WHERE d.DAXXID = "
+                       "l.DAXXID) AS DAH000 FROM (%1) l WHERE NOT EXISTS (SELECT 1 FROM SB_DA0000 d WHERE "
+                       "d.DAXXID = l.DAXXID AND %2) ORDER BY l.ORD) WHERE ROWNUM = 1")
+            .arg(lines, cardStandsAt(QStringLiteral("d"), QStringLiteral("l.PLACE"))),
+        params);
+    if (!first)
+        return std::nullopt;
+    return text(*first, "DAH000");
+}
+
 QString HisDbInternal::storeRoomInUseRefusal(HisConnection &db, const QString &departments,
                                              const QVariantHash &params)
 {
@@ -1806,7 +1830,7 @@ QString HisDbInternal::storeRoomInUseRefusal(HisConnection &db, const QString &d
 // moves to the in department (SSBM00, CFDD00), takes the in keeper, and the out department's share
 // of its use passes to the in department (passSharesToInDepartments). Refused (a database error)
 // unless every asset still stands in the out department.
-void HisDbInternal::postTransfer(HisConnection &db, const QString &number, qint64 user)
+void HisDbInternal::postTransfer(HisConnection &db, const QString &number, qint64 user, const Stamp *at)
 {
     ProcedureKit::lockRow(db, QStringLiteral("SB_DB0000"), QStringLiteral("DBDH00"), number);
     lockTransferCards(db, number);
@@ -1826,23 +1850,24 @@ void HisDbInternal::postTransfer(HisConnection &db, const QString &number, qint6
                                    {{QStringLiteral("DH"), number}});
         !closed.isEmpty())
         throw DbError(closed);
-    for (const Row &row : rows) {
+    for (const Row &row : rows)
         if (text(row, "DBDBZ0") != StatusOpenText)
             throw DbError(QStringLiteral("调拨单%1已审核或已作废，不能再审核！").arg(number));
-        const bool inOutDepartment = text(row, "SFYX00") == QLatin1String("Y") && isNull(row, "BFRQ00") &&
-                                     !isNull(row, "SSBM00") &&
-                                     row.value(QStringLiteral("SSBM00")).toLongLong() ==
-                                         row.value(QStringLiteral("YKSBH0")).toLongLong();
-        if (!inOutDepartment)
-            throw DbError(QStringLiteral("卡片号%1已不在调出科室，不能审核！").arg(text(row, "DAH000")));
-    }
+    // each asset still in use at its row's out department
+    if (const auto card = HisDbInternal::firstCardNotStanding(
+            db,
+            QStringLiteral("SELECT t.DBID00 AS ORD, t.DAXXID, t.YKSBH0 AS PLACE FROM SB_DB0000 t "
+                           "WHERE t.DBDH00 = :DBDH00"),
+            {{QStringLiteral("DBDH00"), number}}))
+        throw DbError(QStringLiteral("卡片号%1已不在调出科室，不能审核！").arg(*card));
     if (const QString storeRoom = HisDbInternal::storeRoomInUseRefusal(
             db, QStringLiteral("SELECT XKSBH0 FROM SB_DB0000 WHERE DBDH00 = :DBDH00"),
             {{QStringLiteral("DBDH00"), number}});
         !storeRoom.isEmpty())
         throw DbError(storeRoom);
 
-    const Stamp now = moveStamp(db, QStringLiteral("SELECT DAXXID FROM SB_DB0000 WHERE DBDH00 = :DBDH00"),
+    const Stamp now = moveStamp(db, at ? *at : stampNow(db),
+                                QStringLiteral("SELECT DAXXID FROM SB_DB0000 WHERE DBDH00 = :DBDH00"),
                                 {{QStringLiteral("DBDH00"), number}});
     const int posted = db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '2', DBSPR0 = :DBSPR0, "
                                               "DBSPRQ = :RQ, DBSPSJ = :SJ, JZXH00 = :JZXH00 "

@@ -3,6 +3,7 @@
 #include "Money.h"
 #include "TextUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -99,11 +100,25 @@ bool isAreaCategory(const QString &category, const QString &areaCategory)
     return !id.isEmpty() && id == TextUtil::delphiTrim(areaCategory);
 }
 
+bool quantityNumbered(double quantity, bool areaCategory)
+{
+    return areaCategory || (std::isfinite(quantity) && quantity < kMostCardsOfAnAsset + 1);
+}
+
+QString unnumberedQuantity(const QString &what, const QString &quantity)
+{
+    return QStringLiteral("%1[%2]超出了卡片号的编号范围（每种资产最多%3张卡片），")
+        .arg(what, quantity)
+        .arg(kMostCardsOfAnAsset);
+}
+
 int recordsOfQuantity(double quantity, bool areaCategory)
 {
     if (areaCategory)
         return 1;
-    return std::isfinite(quantity) && quantity >= 1 ? int(std::floor(quantity)) : 0;
+    if (!std::isfinite(quantity) || quantity < 1)
+        return 0;
+    return int(std::min(std::floor(quantity), double(kMostCardsOfAnAsset + 1)));
 }
 
 RecordAmounts recordAmounts(double quantity, const LinePrice &line, bool areaCategory)

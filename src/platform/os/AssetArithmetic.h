@@ -64,8 +64,22 @@ int lifeMonths(double years);
 // asset worth its value.
 bool isAreaCategory(const QString &category, const QString &areaCategory);
 
+// The most records of one asset name the register can number: a card number is the name's code
+// and a serial of four digits (SP_SB_GetKPH000).
+constexpr int kMostCardsOfAnAsset = 9999;
+
+// Whether the register can number the records of a quantity: a quantity of the area category makes
+// one record whatever its area; a quantity of units at most kMostCardsOfAnAsset of them.
+bool quantityNumbered(double quantity, bool areaCategory);
+
+// Why a quantity is refused that the register cannot number, beginning with the field's words:
+// "数量[10000]超出了卡片号的编号范围（每种资产最多9999张卡片），".
+QString unnumberedQuantity(const QString &what, const QString &quantity);
+
 // The records a quantity makes: one for the area category, else one per unit (the quantity's
-// whole units; none for a quantity of 0 or less).
+// whole units; none for a quantity of 0 or less). A quantity beyond what the register can number
+// (quantityNumbered) gives one record more than it numbers, never a count wrapped round: refuse it
+// before.
 int recordsOfQuantity(double quantity, bool areaCategory);
 
 // What one record made from a receipt line carries, in cents: its value and the value's funds

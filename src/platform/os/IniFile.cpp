@@ -109,6 +109,18 @@ bool IniFile::exists() const
     return QFile::exists(m_filePath);
 }
 
+void IniFile::restrictToOwner()
+{
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(m_filePath);
+    // NewOnly: a file made meanwhile by someone else is not taken over, only narrowed below
+    if (!file.exists() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+        file.close();
+    if (!file.exists() || !file.setPermissions(ownerOnly))
+        throw std::runtime_error(
+            QStringLiteral("Cannot write file %1: %2").arg(m_filePath, file.errorString()).toStdString());
+}
+
 IniFile::Content IniFile::load() const
 {
     Content content;

@@ -48,6 +48,12 @@ public:
     // that is no valid text).
     void writeString(const QString &section, const QString &key, const QString &value);
 
+    // For a file that holds a secret (a password, enciphered): readable and writable by its owner
+    // alone. A missing file is made empty so, before its first value is written, and every write
+    // keeps the file's permissions. Raises std::runtime_error when the file cannot be made or its
+    // permissions set.
+    void restrictToOwner();
+
 private:
     struct Content;
     Content load() const;

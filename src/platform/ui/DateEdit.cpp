@@ -2,10 +2,15 @@
 
 #include "MessageDialogs.h"
 
+#include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -124,6 +129,82 @@ void TypedDateTime::focusOut()
         takeTyped();
 }
 
+// --- the calendar ---------------------------------------------------------------------------------
+
+DateCalendar::DateCalendar(QDateTimeEdit *edit, std::function<void()> closed)
+    : QObject(edit), m_edit(edit), m_closed(std::move(closed))
+{
+    edit->setCalendarPopup(true);
+}
+
+bool DateCalendar::keyPress(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool opens =
+        (event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
+        ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && modifiers == Qt::AltModifier);
+    if (!opens)
+        return false;
+    event->accept();
+    if (!m_edit->isReadOnly())
+        open();
+    return true;
+}
+
+void DateCalendar::mousePress()
+{
+    prepare();
+}
+
+// The field's own calendar (the toolkit's, with its arrow, placed under the field), in Chinese, and
+// told apart: a day chosen, or closed without a choice.
+void DateCalendar::prepare()
+{
+    if (m_calendar)
+        return;
+    m_calendar = new QCalendarWidget;
+    m_calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    m_calendar->setFirstDayOfWeek(Qt::Monday);
+    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    // (Told before the calendar's own window hears of the choice and closes.)
+    connect(m_calendar, &QCalendarWidget::activated, this, [this] { m_chosen = true; });
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this] { m_chosen = true; });
+    m_edit->setCalendarWidget(m_calendar);
+    m_calendar->window()->installEventFilter(this);
+}
+
+// Opened as a click on the field's arrow opens it: the toolkit offers no other way in.
+void DateCalendar::open()
+{
+    prepare();
+    QStyleOptionComboBox option;
+    option.initFrom(m_edit);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow = m_edit->style()
+                             ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, m_edit)
+                             .center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, m_edit->mapToGlobal(arrow), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_edit, &press);
+}
+
+bool DateCalendar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_calendar || watched != m_calendar->window())
+        return false;
+    if (event->type() == QEvent::Show) {
+        m_opened = m_edit->dateTime();
+        m_chosen = false;
+    } else if (event->type() == QEvent::Hide) {
+        if (!m_chosen && m_edit->dateTime() != m_opened)
+            m_edit->setDateTime(m_opened);
+        if (m_closed)
+            QMetaObject::invokeMethod(this, m_closed, Qt::QueuedConnection);
+    }
+    return false;
+}
+
 // --- dates ----------------------------------------------------------------------------------------
 
 namespace {
@@ -167,7 +248,8 @@ DateEdit::DateEdit(QDate date, QWidget *parent)
                                   lineEdit()->setText(textFromDateTime(dateTime()));
                                   if (this->date() == minimumDate() && !specialValueText().isEmpty())
                                       lineEdit()->setText(specialValueText());
-                              }))
+                              })),
+      m_calendar(new DateCalendar(this, [this] { emit calendarClosed(); }))
 {
     setDisplayFormat(systemFormat());
 }
@@ -209,7 +291,15 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
 {
     if (typesDates() && m_input.keyPress(event))
         return;
+    if (m_calendar->keyPress(event))
+        return;
     QDateEdit::keyPressEvent(event);
+}
+
+void DateEdit::mousePressEvent(QMouseEvent *event)
+{
+    m_calendar->mousePress();
+    QDateEdit::mousePressEvent(event);
 }
 
 void DateEdit::focusOutEvent(QFocusEvent *event)
@@ -232,7 +322,8 @@ DateTimeEdit::DateTimeEdit(QWidget *parent)
     : QDateTimeEdit(parent),
       m_input(lineEdit(), dateRules(
                               this, [this] { return displayFormat().contains(QLatin1Char('d')); },
-                              [this] { lineEdit()->setText(textFromDateTime(dateTime())); }))
+                              [this] { lineEdit()->setText(textFromDateTime(dateTime())); })),
+      m_calendar(new DateCalendar(this))
 {
     setDisplayFormat(DateEdit::systemFormat() + QStringLiteral(" HH:mm:ss"));
 }
@@ -248,7 +339,15 @@ void DateTimeEdit::keyPressEvent(QKeyEvent *event)
 {
     if (!isReadOnly() && displayFormat().contains(QLatin1String("yyyy")) && m_input.keyPress(event))
         return;
+    if (m_calendar->keyPress(event))
+        return;
     QDateTimeEdit::keyPressEvent(event);
+}
+
+void DateTimeEdit::mousePressEvent(QMouseEvent *event)
+{
+    m_calendar->mousePress();
+    QDateTimeEdit::mousePressEvent(event);
 }
 
 void DateTimeEdit::focusOutEvent(QFocusEvent *event)

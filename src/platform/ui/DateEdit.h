@@ -5,6 +5,8 @@
 #include <QTimeEdit>
 #include <functional>
 
+class QCalendarWidget;
+
 // What a date or time field keeps of a value being typed over it, as written: the first digit
 // starts a new value in place of the one shown, the text is shown as typed, a complete text is taken
 // at once, a shorter one on Enter, Tab or leaving the field; Backspace takes back a character and
@@ -42,7 +44,42 @@ private:
     QString m_typed;
 };
 
-// The date field of every window, in the system's date format. Besides the arrow keys and the calendar, a
+// The drop-down calendar of a date field (DateEdit, DateTimeEdit), the one every date field has:
+// - it speaks Chinese: the months' names, the week from Monday with its days named "一" to "日";
+// - Alt+Down, Alt+Up and F4 open it, as a click on the field's arrow does (they step no part of the
+//   date: a date changes only by the key of its part, the part that has the caret);
+// - the arrows move its day, and the field shows that day meanwhile; a day chosen (Enter, a click)
+//   is the field's date, and a calendar closed without a choice (Esc, a click elsewhere) leaves the
+//   field's date as it was when the calendar opened;
+// - `closed` is told when it has closed, the field's date settled (a window that acts on a date
+//   picked in the calendar acts then).
+// The calendar is made when it first opens (a window's many date fields cost nothing until then).
+class DateCalendar : public QObject
+{
+public:
+    DateCalendar(QDateTimeEdit *edit, std::function<void()> closed = {});
+
+    // The key opens the calendar (true; none in a read-only field), or is the field's (false).
+    bool keyPress(QKeyEvent *event);
+    // A mouse press on the field, which opens the calendar on its arrow: the calendar is the program's.
+    void mousePress();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void prepare();
+    void open();
+
+    QDateTimeEdit *m_edit;
+    std::function<void()> m_closed;
+    QCalendarWidget *m_calendar = nullptr;
+    QDateTime m_opened; // the field's value as the calendar opened
+    bool m_chosen = false;
+};
+
+// The date field of every window, in the system's date format. Besides the arrow keys and the calendar
+// (DateCalendar), a
 // date is typed as it is written, with or without separators: "20261101", "2026.11.01", "2026-11-1",
 // "2026/11/1" (a field that shows only the month takes "202611" or "2026.11"). A date the calendar lacks is
 // refused with "不是合法日期！" and the field keeps the date it had.
@@ -64,8 +101,13 @@ public:
     // A date being typed and not yet taken.
     bool isTyping() const { return m_input.typing(); }
 
+signals:
+    // The calendar has closed, the field's date settled: the day chosen in it, or the date it had.
+    void calendarClosed();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     QValidator::State validate(QString &input, int &pos) const override;
@@ -75,6 +117,7 @@ private:
     bool withDay() const;
 
     TypedDateTime m_input;
+    DateCalendar *m_calendar;
 };
 
 // The date and time field of a document: its date typed as written (as DateEdit), its time kept.
@@ -88,12 +131,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     QValidator::State validate(QString &input, int &pos) const override;
 
 private:
     TypedDateTime m_input;
+    DateCalendar *m_calendar;
 };
 
 // The time field of every window (the statistics day's start and end): besides the arrow keys, a

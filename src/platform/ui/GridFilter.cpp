@@ -254,7 +254,6 @@ TFrmLookFor_GridEh::TFrmLookFor_GridEh(FieldKind kind, const QString &title, con
         m_fromDate->setObjectName(QStringLiteral("dtpFrom"));
         m_toDate->setObjectName(QStringLiteral("dtpTo"));
         for (QDateEdit *e : {m_fromDate, m_toDate}) {
-            e->setCalendarPopup(true);
             e->installEventFilter(this);
         }
         m_fromDate->setGeometry(64, 52, 200, 22);

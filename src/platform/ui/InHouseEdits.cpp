@@ -3,7 +3,6 @@
 #include "DisplayFormat.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QKeyEvent>
@@ -246,10 +245,4 @@ void TCCAdvEdit::SetValidChars(const QString &chars)
 
 TCCAdvDatePicker::TCCAdvDatePicker(QWidget *parent) : DateEdit(parent)
 {
-    setCalendarPopup(true);
-    auto *calendar = new QCalendarWidget(this);
-    calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
-    calendar->setFirstDayOfWeek(Qt::Monday);
-    calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-    setCalendarWidget(calendar);
 }

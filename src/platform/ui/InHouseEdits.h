@@ -132,8 +132,8 @@ public:
     QStringList ItemsId;
 };
 
-// The template windows' date picker: a drop-down calendar with the week from Monday, its days named
-// "一" to "日".
+// The template windows' date picker: a date field like every other (its drop-down calendar in
+// Chinese, the week from Monday, its days named "一" to "日").
 class TCCAdvDatePicker : public DateEdit
 {
     Q_OBJECT

@@ -50,9 +50,6 @@ TFrmXT_Message::TFrmXT_Message(QWidget *parent) : QDialog(parent)
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker2 = new DateEdit(this);
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    for (QDateEdit *picker : {DateTimePicker1, DateTimePicker2}) {
-        picker->setCalendarPopup(true);
-    }
     auto *deptLabel = new QLabel(QStringLiteral("发布科室"), this);
     ComKS = new TExpandComboBox(this);
     ComKS->setObjectName(QStringLiteral("ComKS"));

@@ -95,8 +95,10 @@ void StockDocLayout::setLines(Query &query)
             line.pageAmount = query.FieldByName(PageTotalField).AsFloat();
         m_lines << line;
     }
-    if (TotalAlwaysPrinted && m_lines.size() % rowsPerPage() == 0) {
-        // a page of its own for the total row
+    // Every document shows its total: lines that fill the last page exactly get a further page
+    // ending with the total row (a layout with TotalWithoutLines prints that page without lines).
+    const bool fullLastPage = !m_lines.isEmpty() && m_lines.size() % rowsPerPage() == 0;
+    if (FillerRows && (fullLastPage || (TotalWithoutLines && m_lines.isEmpty()))) {
         Line blank;
         blank.main = false;
         blank.blank = true;
@@ -282,7 +284,7 @@ ReportDocument StockDocLayout::build() const
         if (c.isFiller() || m_lines.at(c.row()).blank) {
             for (int i = 0; i < Columns.size(); ++i)
                 texts << QString();
-            if (c.isFiller() && state->counter % perPage == 0) {
+            if (state->counter % perPage == 0) {
                 texts[0] = QStringLiteral("合计：");
                 for (int i = 0; i < sumColumns.size(); ++i) {
                     if (sumColumns.at(i) >= 0)
@@ -651,7 +653,7 @@ StockDocLayout TfrmSB_PDYKBDY()
     layout.SumFields = {QStringLiteral("ZMJE00"), QStringLiteral("SJJE00"), QStringLiteral("PYJE00"),
                         QStringLiteral("PKJE00")};
     layout.MainFlagField = QStringLiteral("LXBZ00");
-    layout.TotalAlwaysPrinted = true;
+    layout.TotalWithoutLines = true;
     // A4 portrait
     layout.PageWidth = 210;
     layout.PageLength = 297;
@@ -707,7 +709,7 @@ StockDocLayout countingLayout(const QString &objectName, bool allSignatures)
 StockDocLayout TFrmSB_BZPDDY(bool allSignatures)
 {
     StockDocLayout layout = countingLayout(QStringLiteral("FrmSB_BZPDDY"), allSignatures);
-    layout.TotalAlwaysPrinted = true;
+    layout.TotalWithoutLines = true;
     return layout;
 }
 
@@ -771,8 +773,7 @@ StockDocLayout TFrmSB_GDZCMX()
         headerItem(QString(), QStringLiteral("制表人："), QStringLiteral("QRLabZBR"), QString())};
     layout.AmountField = QStringLiteral("FTJE00");
     layout.TotalMainLinesOnly = false;
-    // Rows that fill the last page exactly get a further page ending with the total row.
-    layout.TotalAlwaysPrinted = true;
+    layout.TotalWithoutLines = true;
     layout.PageWidth = 240;
     layout.PageLength = 280;
     return layout;

@@ -51,9 +51,10 @@ public:
     QStringList SumFields;
     bool TotalMainLinesOnly = true;                   // only rows whose main flag is "1" add to it
     QString MainFlagField = QStringLiteral("ZFBZ00"); // the main flag of a line
-    // The total row always prints: lines that fill the last page exactly get a further page of
-    // filler rows ending with it (and no lines give one such page).
-    bool TotalAlwaysPrinted = false;
+    // The total row ends the filler rows of the last page; lines that fill the last page exactly
+    // get a further page of filler rows ending with it. With TotalWithoutLines a layout without
+    // lines prints one such page too (else nothing).
+    bool TotalWithoutLines = false;
     // Lines grouped by this field: each group begins a new page, whose header shows the group's
     // text in the label GroupLabel. Empty: no groups.
     QString GroupField;

@@ -1,5 +1,6 @@
 #include "ReceiptEntryRules.h"
 
+#include "AssetArithmetic.h"
 #include "CheckRoutines.h"
 #include "HisPublic.h"
 #include "Money.h"
@@ -8,6 +9,10 @@
 #include "TextUtil.h"
 #include "UnitDB.h"
 #include "UpdateSql.h"
+
+#include <QHash>
+
+#include <memory>
 
 namespace {
 
@@ -150,7 +155,27 @@ QString ReceiptEntry::depreciationFlag(const QString &categoryName)
 QStringList ReceiptEntry::checkedLineFields()
 {
     return {"ZWPM00", "SL0000", "DJ0000", "ZJE000", "DJCZZJ", "DJKJXM",
-            "DJQTZJ", "CCBH00", "SHJSZJ", "SYNX00", "SCRQ00"};
+            "DJQTZJ", "CCBH00", "SHJSZJ", "SYNX00", "SCRQ00", "SBID00"};
+}
+
+std::function<bool(const QVariant &)> ReceiptEntry::areaAssetsOf(const QString &areaCategory)
+{
+    auto known = std::make_shared<QHash<QString, bool>>();
+    return [known, areaCategory](const QVariant &asset) {
+        const QString id = Field::valueText(asset);
+        if (delphiTrim(id).isEmpty())
+            return false;
+        if (const auto found = known->constFind(id); found != known->cend())
+            return found.value();
+        Query q;
+        q.SetSQL(QStringLiteral("select SBLBID from BM_SBBM00 where SBID00 = :SBID00"));
+        q.setParam(QStringLiteral("SBID00"), asset);
+        q.Open();
+        const bool area =
+            !q.IsEmpty() && AssetArithmetic::isAreaCategory(Field::valueText(q.value(0, 0)), areaCategory);
+        known->insert(id, area);
+        return area;
+    };
 }
 
 ReceiptEntry::LineFault ReceiptEntry::checkLine(const QVariantHash &line, const LineRules &rules)
@@ -164,6 +189,12 @@ ReceiptEntry::LineFault ReceiptEntry::checkLine(const QVariantHash &line, const 
             return {QLatin1String(field), QStringLiteral("数量不能为零或为空!")};
         if (QLatin1String(field) == QLatin1String("SL0000") && v.toDouble() < 0)
             return {QLatin1String(field), QStringLiteral("数量不能小于零!")};
+        if (QLatin1String(field) == QLatin1String("SL0000") && !blank(v) &&
+            !AssetArithmetic::quantityNumbered(v.toDouble(),
+                                               rules.areaAsset && rules.areaAsset(value("SBID00"))))
+            return {QLatin1String(field), AssetArithmetic::unnumberedQuantity(
+                                              QStringLiteral("数量"), delphiTrim(Field::valueText(v))) +
+                                              QStringLiteral("请修改数量！")};
         // a price the receipt does not take leaves the line without an amount: say why first
         if (QLatin1String(field) == QLatin1String("DJ0000") ||
             QLatin1String(field) == QLatin1String("ZJE000")) {

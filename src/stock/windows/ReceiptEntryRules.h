@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantHash>
 
+#include <functional>
+
 class UpdateSql;
 
 // The statements and rules of the receipt entry window (TfrmSB_RKDSR) that do not need its
@@ -77,7 +79,13 @@ struct LineRules
 {
     bool priceSplit = false;     // ZIZI_SFQYXCWHS is not "N"
     bool serialRequired = false; // SB_CKBHSFKZCCBH names the login store
+    // Whether an asset name (SBID00) is of the area category, whose quantity is an area and makes
+    // one record (none: no asset is)
+    std::function<bool(const QVariant &asset)> areaAsset;
 };
+// Whether an asset name is of the area category (SB_SlExperSBLB), read from the catalogue once a
+// name.
+std::function<bool(const QVariant &asset)> areaAssetsOf(const QString &areaCategory);
 // The first fault of a line: the field to put the cursor on (empty: leave it) and the warning.
 struct LineFault
 {
@@ -86,7 +94,8 @@ struct LineFault
     bool isFault() const { return !message.isEmpty(); }
 };
 // Checks one line, its values keyed by field name (ZWPM00, SL0000, DJ0000, ZJE000, DJCZZJ,
-// DJKJXM, DJQTZJ, CCBH00, SHJSZJ, SYNX00, SCRQ00), in the order the window states them.
+// DJKJXM, DJQTZJ, CCBH00, SHJSZJ, SYNX00, SCRQ00, SBID00), in the order the window states them; a
+// quantity of units beyond what the register can number cards for is refused with the quantity.
 LineFault checkLine(const QVariantHash &line, const LineRules &rules);
 // The fields checkLine reads.
 QStringList checkedLineFields();

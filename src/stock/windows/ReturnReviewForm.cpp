@@ -71,10 +71,9 @@ ReturnReviewForm::ReturnReviewForm(Kind kind, QWidget *parent) : StockDocListFor
     DBGridMX->setObjectName(QStringLiteral("DbgEhRKDMX"));
     QList<GridColumn> lines = IssueLineColumns(QStringLiteral("主附"));
     if (external(kind)) {
-        GridColumn status = ListColumn(QStringLiteral("SHBZ00"), QStringLiteral("审核标志"), 70);
-        status.keyList = QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
-        status.pickList =
-            QStringList{QStringLiteral("未审核"), QStringLiteral("已审核"), QStringLiteral("已作废")};
+        GridColumn status = StatusColumn(QStringLiteral("SHBZ00"), QStringLiteral("审核标志"),
+                                         StockDoc::confirmStepOn(kind, Param_SB_RKDQR));
+        status.width = 70;
         SetColumns(LeadingDocumentColumns(QStringLiteral("出库类型"), QStringLiteral("出库单号"))
                        << ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("申请人"))
                        << ListColumn(QStringLiteral("SYBMMC"), QStringLiteral("申请科室"))

@@ -173,6 +173,7 @@ TransferScrapLists::Filter StockDocListForm::NumberedListFilter() const
     filter.from = shown.from;
     filter.to = shown.to;
     filter.number = shown.number;
+    filter.confirmStepOn = StockDoc::confirmStepOn(DocumentKind(), Param_SB_RKDQR);
     // A name typed without choosing it filters nobody.
     if (EditDJR && !TextUtil::delphiTrim(EditDJR->text()).isEmpty() && EditDJR->ResultList.size() > 3)
         filter.applicant = StockWindow::idOrNull(EditDJR->ResultList.at(3));
@@ -549,6 +550,15 @@ QList<GridColumn> IssueLineColumns(const QString &mainItemTitle)
     return columns;
 }
 
+GridColumn StatusColumn(const QString &field, const QString &title, bool confirmStepOn)
+{
+    const QStringList keys{StockDoc::StatusOpen, StockDoc::StatusPosted, StockDoc::StatusVoid};
+    QStringList names;
+    for (const QString &key : keys)
+        names << StockDoc::statusName(key, QString(), confirmStepOn);
+    return CodedColumn(field, title, keys, names);
+}
+
 QList<GridColumn> CancelDocumentColumns(const QString &typeTitle, const QString &numberTitle)
 {
     return LeadingDocumentColumns(typeTitle, numberTitle)
@@ -556,8 +566,7 @@ QList<GridColumn> CancelDocumentColumns(const QString &typeTitle, const QString 
            << ListColumn(QStringLiteral("BGYXM0"), QStringLiteral("保管人"))
            << ListColumn(QStringLiteral("YSRXM0"), QStringLiteral("验收人"))
            << ListColumn(QStringLiteral("SHRXM0"), QStringLiteral("审核人"))
-           << CodedColumn(QStringLiteral("SHBZ00"), QStringLiteral("审核标志"), {"1", "2", "3"},
-                          {"未审核", "已审核", "已作废"})
+           << StatusColumn(QStringLiteral("SHBZ00"), QStringLiteral("审核标志"), false)
            << ListColumn(QStringLiteral("CKMC00"), QStringLiteral("仓库名称"));
 }
 
@@ -594,8 +603,8 @@ QList<GridColumn> TransferDocumentColumns(bool confirmTitles)
             ListColumn(QStringLiteral("SPRXM0"), who + QStringLiteral("人")),
             ListColumn(QStringLiteral("DBSPRQ"), who + QStringLiteral("日期")),
             ListColumn(QStringLiteral("DBSPSJ"), who + QStringLiteral("时间")),
-            CodedColumn(QStringLiteral("DBDBZ0"), QStringLiteral("状态"), {"1", "2", "3"},
-                        {"未审核", "已审核", "已作废"})};
+            // the name the list selects: it knows the confirm step and the stamp
+            ListColumn(QStringLiteral("SHBZMC"), QStringLiteral("状态"))};
 }
 
 QList<GridColumn> ScrapDocumentColumns()

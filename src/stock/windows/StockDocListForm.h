@@ -197,6 +197,10 @@ QList<GridColumn> ReceiptLineColumns(bool serialNumber);
 // The line columns of the issue windows; the main-item column is titled "主附" or "主附标志".
 QList<GridColumn> IssueLineColumns(const QString &mainItemTitle);
 
+// A document's status column over its status code (SHBZ00), named as the lists name the statuses
+// by the kind's confirm step; a posted document as one not yet stamped.
+GridColumn StatusColumn(const QString &field, const QString &title, bool confirmStepOn);
+
 // The columns of the cancel windows: the documents (type and number titled for the direction)
 // and their lines (the receipt window shows the price split and the asset columns).
 QList<GridColumn> CancelDocumentColumns(const QString &typeTitle, const QString &numberTitle);

@@ -154,7 +154,6 @@ void StockEntryForm::CreateHeaderBasics(const QString &numberEditName)
     StatusEdit->setReadOnly(true);
     DtpDJRQ = new DateTimeEdit(HeaderPanel); // a date typed as written keeps the time
     DtpDJRQ->setObjectName(QStringLiteral("DtpDJRQ"));
-    DtpDJRQ->setCalendarPopup(true);
     DtpDJRQ->installEventFilter(this);
 }
 

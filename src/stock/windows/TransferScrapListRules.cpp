@@ -43,7 +43,9 @@ namespace {
 BoundStatement transferList(const TransferScrapLists::Filter &filter, const QString &status)
 {
     BoundStatement statement;
-    statement.add(QStringLiteral("select * from vw_SB_DB0000 a where DBLRRQ>=:QSRQ and DBLRRQ<=:ZZRQ"));
+    statement.add(QStringLiteral("select a.*,") +
+                  TransferScrapLists::transferStatusNameSql(filter.confirmStepOn) +
+                  QStringLiteral(" from vw_SB_DB0000 a where DBLRRQ>=:QSRQ and DBLRRQ<=:ZZRQ"));
     statement.bind(QStringLiteral("QSRQ"), filter.from.toString(DateFormat));
     statement.bind(QStringLiteral("ZZRQ"), filter.to.toString(DateFormat));
     if (!filter.applicant.isNull()) {
@@ -93,7 +95,8 @@ BoundStatement TransferScrapLists::transferConfirmation(const Filter &filter)
 BoundStatement TransferScrapLists::transferCancel(const Filter &filter)
 {
     BoundStatement statement;
-    statement.add(QStringLiteral("select * from vw_SB_DB0000 a where 1=1 "));
+    statement.add(QStringLiteral("select a.*,") + transferStatusNameSql(filter.confirmStepOn) +
+                  QStringLiteral(" from vw_SB_DB0000 a where 1=1 "));
     if (!filter.applicant.isNull()) {
         statement.add(QStringLiteral(" and DBLRR0=:DBLRR0"));
         statement.bind(QStringLiteral("DBLRR0"), filter.applicant);
@@ -146,12 +149,12 @@ QString TransferScrapLists::transferStatusNameSql(bool confirmStepOn)
                          : QStringLiteral("decode(a.DBDBZ0,'2','已审核','1','未审核','3','已作废') SHBZMC ");
 }
 
-BoundStatement TransferScrapLists::transferQuery(const Filter &filter, bool byReviewDate, bool confirmStepOn)
+BoundStatement TransferScrapLists::transferQuery(const Filter &filter, bool byReviewDate)
 {
     BoundStatement statement;
     // The date column is one of two fixed names.
     const QString column = byReviewDate ? QStringLiteral("DBSPRQ") : QStringLiteral("DBLRRQ");
-    statement.add(QStringLiteral("select a.*,") + transferStatusNameSql(confirmStepOn) +
+    statement.add(QStringLiteral("select a.*,") + transferStatusNameSql(filter.confirmStepOn) +
                   QStringLiteral(" from vw_SB_DB0000 a where %1>=:QSRQ and %1<=:ZZRQ").arg(column));
     statement.bind(QStringLiteral("QSRQ"), filter.from.toString(DateFormat));
     statement.bind(QStringLiteral("ZZRQ"), filter.to.toString(DateFormat));

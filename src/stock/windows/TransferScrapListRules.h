@@ -18,12 +18,13 @@ struct Filter
     bool closedPeriod = false; // ZIZI_SFXZYJHBYXDRSH "Y": none dated in a closed month-end period
     QDate from;
     QDate to;
-    QString number;     // a typed number; empty for none
-    QVariant applicant; // transfers: the chosen applicant DBLRR0; null for none
+    QString number;             // a typed number; empty for none
+    QVariant applicant;         // transfers: the chosen applicant DBLRR0; null for none
+    bool confirmStepOn = false; // the kind's confirm step (SB_RKDQR): the transfers' status names
 };
 
 // Entered transfers ("1") whose entry date DBLRRQ lies in the range, by applicant and number, in
-// number order.
+// number order. Every transfer list selects its status name SHBZMC by the filter's confirm step.
 BoundStatement transferReview(const Filter &filter);
 // Entered scrap documents ("1"): the typed number, or else the scrap dates BFRQ00 of the range.
 BoundStatement scrapReview(const Filter &filter);
@@ -37,10 +38,9 @@ BoundStatement transferConfirmation(const Filter &filter);
 BoundStatement scrapConfirmation(const Filter &filter);
 
 // The transfer query: documents of every status dated in the range on the entry date DBLRRQ or the
-// review date DBSPRQ, with the status name SHBZMC (by the transfers' confirm step), by applicant,
-// number and the store rule, ordered by status and number.
-BoundStatement transferQuery(const Filter &filter, bool byReviewDate, bool confirmStepOn);
-// The status name of a transfer as the query selects it.
+// review date DBSPRQ, by applicant, number and the store rule, ordered by status and number.
+BoundStatement transferQuery(const Filter &filter, bool byReviewDate);
+// The status name SHBZMC of a transfer as the lists select it.
 QString transferStatusNameSql(bool confirmStepOn);
 // The scrap query: posted documents by number or scrap dates, with the store rule.
 BoundStatement scrapQuery(const Filter &filter);

@@ -67,12 +67,7 @@ TransferScrapQueryForm::TransferScrapQueryForm(Kind kind, QWidget *parent)
         View()->AddFilterControl(QString(), RBDJRQ);
         View()->AddFilterControl(QString(), RBSHRQ);
         PrintButton = AddButton(QStringLiteral("ToolButton1"), QStringLiteral("打印(&P)"));
-        QList<GridColumn> columns = TransferDocumentColumns(transferStepOn());
-        // One status per document: the name that knows the confirmation, not the posting flag's
-        // own name beside it ("已审核" next to "已确认").
-        columns.last().visible = false;
-        columns << ListColumn(QStringLiteral("SHBZMC"), QStringLiteral("状态"));
-        SetColumns(columns, TransferRowColumns());
+        SetColumns(TransferDocumentColumns(transferStepOn()), TransferRowColumns());
     } else {
         EdtDH->setObjectName(QStringLiteral("EditBFDH"));
         PrintButton = AddButton(QStringLiteral("TBtnPrint"), QStringLiteral("打印"));
@@ -101,7 +96,7 @@ TransferScrapQueryForm::TransferScrapQueryForm(Kind kind, QWidget *parent)
 BoundStatement TransferScrapQueryForm::ListStatement(const StockListFilter &) const
 {
     if (isTransfer(DocumentKind()))
-        return TransferScrapLists::transferQuery(NumberedListFilter(), RBSHRQ->isChecked(), transferStepOn());
+        return TransferScrapLists::transferQuery(NumberedListFilter(), RBSHRQ->isChecked());
     return TransferScrapLists::scrapQuery(NumberedListFilter());
 }
 

@@ -108,7 +108,6 @@ TfrmSB_PDDY::TfrmSB_PDDY(QWidget *parent)
     }
     edToDate = new DateEdit(this);
     edToDate->setObjectName(QStringLiteral("edToDate"));
-    edToDate->setCalendarPopup(true);
     view->AddFilterControl(QStringLiteral("科室名称"), EditLYKS);
     view->AddFilterControl(QStringLiteral("资产类别"), edZCLB00);
     view->AddFilterControl(QStringLiteral("盘点单:"), kinds);

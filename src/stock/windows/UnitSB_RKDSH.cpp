@@ -51,8 +51,7 @@ TfrmSB_RKDSH::TfrmSB_RKDSH(QWidget *parent)
                    << ListColumn(QStringLiteral("YSRXM0"), QStringLiteral("验收人"))
                    << ListColumn(QStringLiteral("SHRXM0"), QStringLiteral("审核人"))
                    << ListColumn(QStringLiteral("SHBZMC"), QStringLiteral("审核标志"))
-                   << CodedColumn(QStringLiteral("SHBZ00"), QStringLiteral("审核标志"), {"1", "2", "3"},
-                                  {"未审核", "已审核", "已作废"})
+                   << StatusColumn(QStringLiteral("SHBZ00"), QStringLiteral("审核标志"), receiptStepOn())
                    << ListColumn(QStringLiteral("CJMC00"), QStringLiteral("供货商"), 120, false)
                    << ListColumn(QStringLiteral("CKMC00"), QStringLiteral("仓库名称"))
                    << ListColumn(QStringLiteral("SFZFCG"), QStringLiteral("Brenholt政府采购"), 80, false),

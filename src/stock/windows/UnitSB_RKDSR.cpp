@@ -537,6 +537,7 @@ bool TfrmSB_RKDSR::CheckLines()
         ReceiptEntry::priceSplitColumns(systemSwitch(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N")))
             .funds;
     rules.serialRequired = Param_SB_CKBHSFKZCCBH == QString::number(LoginState.CurDeptID);
+    rules.areaAsset = ReceiptEntry::areaAssetsOf(Param_SB_SlExperSBLB);
     const QStringList fields = ReceiptEntry::checkedLineFields();
     // (b) every line, in the order of the grid
     for (int row = 0; row < q.RecordCount(); ++row) {

@@ -81,6 +81,7 @@ private slots:
     void inputChecks_data();
     void inputChecks();
     void windowRoad();
+    void cardChangedSincePickedIsRefused();
     void priceBeyondTheLimitIsRefusedByName();
     void cardWithoutAFactoryDateChangesOnItsDefaults();
     void custodianPickedForACardInUseOrInStore_data();
@@ -422,6 +423,37 @@ void TestCardChange::windowRoad()
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("LJZJ00")), QStringLiteral("1200"));
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("FPH000")), QStringLiteral("FP-1"));
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SHJSZJ")), QStringLiteral("1")); // still depreciated
+}
+
+// The card picked, then another workstation raises its value (增值、销减处理): 更 换 would undo the
+// change with the value the window read. It is refused with what changed and the card to be picked
+// again; the old card stands as the other workstation left it, and no new card is made.
+void TestCardChange::cardChangedSincePickedIsRefused()
+{
+    Fixture f;
+    const int before = f.recordCount();
+    Tfrm_SBGL_ghkp *window = readyWindow(f);
+    QVERIFY(window);
+    QPointer<Tfrm_SBGL_ghkp> guard(window);
+    const qint64 old = f.ids.first();
+    {
+        auto other = f.openSecond();
+        f.valueChangedBy(*other, old, QStringLiteral("13000"));
+    }
+    f.ok();
+    QTest::mouseClick(window->BtnConfirm, Qt::LeftButton);
+    QCOMPARE(f.pending(), 0);
+    QVERIFY2(
+        f.lastText().startsWith(QStringLiteral("该资产档案在窗口打开后已被修改（原值由12000.00改为13000.00")),
+        qPrintable(f.lastText()));
+    QVERIFY2(f.lastText().endsWith(QStringLiteral("本次更换没有写入，请重新选择原卡片后再更换！")),
+             qPrintable(f.lastText()));
+    QVERIFY(!guard.isNull());
+    QCOMPARE(f.recordCount(), before);
+    QCOMPARE(f.AssetFixture::column(old, QStringLiteral("SFYX00")), QStringLiteral("Y"));
+    QCOMPARE(f.AssetFixture::column(old, QStringLiteral("YZ0000")), QStringLiteral("13000"));
+    QVERIFY(!f.db().inTransaction());
+    window->close();
 }
 
 // A price typed beyond the limit of amounts (twenty-one digits, 1e20) is refused by name before

@@ -9,6 +9,7 @@
 #include "DataGrid.h"
 #include "InHouseEdits.h"
 #include "InputEditBDE.h"
+#include "MaintenanceProc.h"
 #include "MessageDialogs.h"
 #include "RegisterInvariants.h"
 #include "ReportPreviewDialog.h"
@@ -22,6 +23,7 @@
 #include "StoredProc.h"
 #include "SysUserParams.h"
 #include "UnitMessage.h"
+#include "ValueChangeRules.h"
 #include "WindowDriver.h"
 #include "WindowMnemonics.h"
 
@@ -34,6 +36,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -52,9 +56,11 @@ std::unique_ptr<TfrmZIZI_DAXX00_EDIT00> editWindow(qint64 record, const QString 
 QStringList save(TfrmZIZI_DAXX00_EDIT00 &window, bool refused = false)
 {
     MessageDialogs::Script script;
-    QString errorText;
+    QString shownText; // the message the error dialog shows
+    QString errorText; // its details
     if (refused)
-        script.handleDialog([&errorText](QDialog &dialog) {
+        script.handleDialog([&shownText, &errorText](QDialog &dialog) {
+            shownText = dialog.findChild<QPlainTextEdit *>(QStringLiteral("MemoMsg"))->toPlainText();
             errorText = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memoMsgDetails"))->toPlainText();
             dialog.accept();
         });
@@ -65,7 +71,7 @@ QStringList save(TfrmZIZI_DAXX00_EDIT00 &window, bool refused = false)
     for (const auto &m : script.messages())
         texts << m.text;
     if (refused)
-        texts << errorText;
+        texts << shownText << errorText;
     return texts;
 }
 
@@ -269,31 +275,60 @@ void TestRecordWindows::refusalRollsBackAndSaveComesBack()
 
 // The window was opened on a record that another workstation then re-issued under a new card: its
 // save writes nothing to the retired record and says why.
+// The window opened on a record in use (在用信息修改 → 修改(E)), then another workstation changes
+// the card or the value; a note typed and saved is refused with what the user is told, and nothing
+// of the save is written: the record stands as the other workstation left it.
 void TestRecordWindows::saveOfARecordChangedMeanwhileIsRefused()
 {
     AssetFixture f;
-    const qint64 record = f.records(f.postedReceipt()).first();
-    f.issued(record);
-    auto window = editWindow(record, QStringLiteral("修改"));
+    const QList<qint64> records = f.records(f.postedReceipt());
+    const struct
     {
-        auto other = f.openSecond();
-        QVariantHash params{
-            {QStringLiteral("AD_DAXXID"), record},
-            {QStringLiteral("AD_GHHDAI"), other->nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"))},
-            {QStringLiteral("AD_GHHDAB"), QStringLiteral("NEW-1")}};
-        ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_GHKP"), *other, params);
-        QCOMPARE(ProcedureRegistry::refusal(params), QString());
-        other->commit();
+        const char *meanwhile;
+        std::function<void(HisConnection &, qint64)> change;
+        QString told; // the start of the message shown
+        const char *column;
+        QString stays;
+    } cases[] = {
+        {"its card changed",
+         [](HisConnection &other, qint64 record) {
+             QVariantHash params{
+                 {QStringLiteral("AD_DAXXID"), record},
+                 {QStringLiteral("AD_GHHDAI"), other.nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"))},
+                 {QStringLiteral("AD_GHHDAB"), QStringLiteral("NEW-1")}};
+             ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_GHKP"), other, params);
+             QCOMPARE(ProcedureRegistry::refusal(params), QString());
+         },
+         QStringLiteral("该资产已更换卡片"), "SFYX00", QStringLiteral("G")},
+        {"its value raised",
+         [&f](HisConnection &other, qint64 record) {
+             f.valueChangedBy(other, record, QStringLiteral("13000"));
+         },
+         QStringLiteral("该资产档案在窗口打开后已被修改（原值由12000.00改为13000.00"), "YZ0000",
+         QStringLiteral("13000")},
+    };
+    for (int k = 0; k < 2; ++k) {
+        const auto &c = cases[k];
+        const qint64 record = records.at(k);
+        f.issued(record);
+        auto window = editWindow(record, QStringLiteral("修改"));
+        {
+            auto other = f.openSecond();
+            c.change(*other, record);
+            if (other->inTransaction())
+                other->commit();
+        }
+        window->edBZ0000->setFocus();
+        QTest::keyClicks(window->edBZ0000, QStringLiteral("moved"));
+        const QStringList texts = save(*window, true);
+        const QString shown = texts.value(texts.size() - 2); // the error dialog's message
+        QVERIFY2(shown.startsWith(c.told), qPrintable(QLatin1String(c.meanwhile) + QLatin1Char(':') + shown));
+        QVERIFY(window->isVisible());
+        QVERIFY(window->BtnSave->isEnabled());
+        QCOMPARE(f.column(record, QStringLiteral("BZ0000")), QString());
+        QCOMPARE(f.column(record, QLatin1String(c.column)), c.stays);
+        QVERIFY(!f.db().inTransaction());
     }
-    window->edBZ0000->setFocus();
-    QTest::keyClicks(window->edBZ0000, QStringLiteral("moved"));
-    const QStringList shown = save(*window, true);
-    QVERIFY2(shown.join(QLatin1Char('|')).contains(QStringLiteral("该资产已更换卡片")),
-             qPrintable(shown.join('|')));
-    QVERIFY(window->isVisible());
-    QCOMPARE(f.column(record, QStringLiteral("BZ0000")), QString());
-    QCOMPARE(f.column(record, QStringLiteral("SFYX00")), QStringLiteral("G"));
-    QVERIFY(!f.db().inTransaction());
     const QStringList broken = RegisterInvariants::check(f.db());
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }

@@ -134,6 +134,7 @@ private slots:
     void accessoryRowsDeleteAndLimit();
     void splitDialogHoldsAHundredRows();
     void splitDialogIsTyped();
+    void splitDialogRefusesRowsThatMakeMoreCards();
     void splitRowAddedByEnterIsTypedStraightOn();
     void aChoiceKeepsTheKeyboardWhenTheWindowManagerDropsItLate();
     void anOpenPopupThatLosesTheKeyboardGivesItBack();
@@ -463,6 +464,38 @@ void TestRegistrationWindows::splitDialogIsTyped()
     const QList<DirectCreation::DepartmentRow> rows = dialog.Rows();
     QCOMPARE(rows.at(0).number, QStringLiteral("301"));
     QCOMPARE(rows.at(1).number, QStringLiteral("302"));
+}
+
+// Two units typed as 0.5 at 心内科 and 1.5 at 骨科: the percents make 100 and the quantities the
+// two units, but each part of a unit would be a card of its own (three cards for two units), so OK
+// is refused at the quantity and the dialog stays open.
+void TestRegistrationWindows::splitDialogRefusesRowsThatMakeMoreCards()
+{
+    SplitDialogAtADepartment split;
+    TfrmZIZI_DAXX00_INFO00_SYBM00 &dialog = split.dialog;
+    WindowDriver &d = split.d;
+    QTableWidget *grid = dialog.SGridKS;
+    dialog.edZSL000->setText(QStringLiteral("2"));
+    QCOMPARE(d.pick(nullptr, QStringLiteral("0301")), QString());
+    d.type(QStringLiteral("25"));
+    d.enter();
+    QCOMPARE(grid->currentColumn(), 3);
+    d.type(QStringLiteral("0.5"));
+    d.enter();
+    QCOMPARE(d.pick(nullptr, QStringLiteral("0302")), QString());
+    d.type(QStringLiteral("75"));
+    d.enter();
+    d.type(QStringLiteral("1.5"));
+    d.enter();
+    QCOMPARE(WindowDriver::shownInView(grid, 0, 3), QStringLiteral("0.5"));
+    QCOMPARE(WindowDriver::shownInView(grid, 1, 3), QStringLiteral("1.5"));
+    Boxes boxes;
+    boxes.ok();
+    d.click("BtnConfirm");
+    QCOMPARE(boxes.lastText(),
+             QStringLiteral("非法数据: 按各科室的数量将建立3张卡片，应与设备总数量[2]相等，请重新核对!"));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(grid->currentColumn(), 3);
 }
 
 // Typed straight on, as a user types who does not wait for the lookup's popup: the department's

@@ -256,6 +256,14 @@ private slots:
             << "Select * from (select c.CODE, c.NAME from T_C c where (c.NAME like :P or c.CODE like :P) "
                "order by c.CODE) where rownum<=3"
             << QVariantHash{{"P", "02%"}};
+        // A code kept as a number, matched with LIKE as a lookup does with the digits typed: its
+        // text is matched (on the server too, where the pattern's beginning also gives a range).
+        QTest::newRow("like of number columns with a bound pattern, as a lookup asks")
+            << "Select * from (select ID, NAME from T_K where (REF Like :BM0000 or ID Like :BM0000) "
+               "Order By ID) where Rownum<=10"
+            << QVariantHash{{"BM0000", "1%"}};
+        QTest::newRow("like and not like of number columns with literals, a decimal among them")
+            << "select ID from T_K where AMOUNT like '12%' or REF not like '9%' order by ID" << none;
         QTest::newRow("not like and like of literals, like of an expression")
             << "select CODE from T_C where NAME not like 'a\\%' and CODE like '0%' and "
                "CODE||NAME like :P order by CODE"

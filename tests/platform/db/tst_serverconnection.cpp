@@ -4,6 +4,7 @@
 #include "EngineMessage.h"
 #include "HisConnection.h"
 #include "Query.h"
+#include "SequenceStore.h"
 #include "ServerDialect.h"
 #include "ServerService.h"
 #include "ServerSession.h"
@@ -11,10 +12,12 @@
 #include "TestServer.h"
 #include "UnitOfWork.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -667,6 +670,53 @@ private slots:
             QVERIFY(!seen.contains(v));
             seen.insert(v);
         }
+    }
+
+    // Two workstations draw the first number of a new year at once, and each makes the year's
+    // counter: the one that comes second waits until the first has ended and draws the next value,
+    // instead of failing on the server's catalogue (a raw "duplicate key" of pg_class). The first
+    // holds its transaction open until the second is seen waiting.
+    void aSequenceMadeByTwoWorkstationsAtOnce()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        const QString counter = QStringLiteral("SP_SB_GETLSH$SB_DB0000$2031");
+        f.db->startTransaction();
+        f.db->sequences().create(counter, 1);
+        QCOMPARE(f.db->nextVal(counter), qint64(1));
+        std::atomic<qint64> otherSession = 0;
+        qint64 drawn = 0;
+        QString failure;
+        std::thread other([&] {
+            try {
+                auto db = f.server.connect();
+                Query session(db.get());
+                session.SetSQL(QStringLiteral("select userenv('SESSIONID') S from dual"));
+                session.Open();
+                otherSession = session.FieldByName(QStringLiteral("S")).AsInteger();
+                db->startTransaction();
+                db->sequences().create(counter, 1);
+                drawn = db->nextVal(counter);
+                db->commit();
+            } catch (const DbError &e) {
+                failure = e.message();
+            }
+        });
+        auto watcher = f.server.connect();
+        bool waits = false;
+        for (const QDeadlineTimer deadline(120000); !waits && !deadline.hasExpired();) {
+            if (otherSession.load() != 0)
+                waits = count(*watcher, QStringLiteral("pg_stat_activity"),
+                              QStringLiteral(" where pid = %1 and wait_event_type = 'Lock'")
+                                  .arg(otherSession.load())) == 1;
+            if (!waits)
+                QThread::msleep(5);
+        }
+        f.db->commit();
+        other.join();
+        QVERIFY2(waits, "the second workstation never waited for the first");
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(drawn, qint64(2));
     }
 
     // The server ends the session (a restart, a broken network): the pending work is reported as lost

@@ -6,6 +6,9 @@
 #include "HisConnection.h"
 #include "MessageDialogs.h"
 #include "Query.h"
+#include "WindowActivation.h"
+#include "WindowSystemKeys.h"
+#include "WindowWait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +17,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -212,6 +216,58 @@ private slots:
         // closed, the database's files are ordinary files again
         db.close();
         QVERIFY(!DatabaseFiles::isOpenDatabaseFile(chosen));
+    }
+
+    // A folder's whole path typed with no pause into the name field (系统数据备份's "数据保存为 ",
+    // 存为PDF, 打印到文件 and every export) and Enter: the dialog opens that folder. The name's completer
+    // opens its list under the field at the first "/" (a list that belongs to no window: the completer
+    // has no parent, and the dialog is modal), and every key typed after it reaches the list and the
+    // field as the toolkit gives them. Escape closes the list, and Escape again the dialog.
+    void aTypedFolderOpensAndEscapeClosesTheDialog()
+    {
+        WatchWindows(); // as the main window has (before the first key: it sees the keys first)
+        if (!WindowSystemKeys::available())
+            QSKIP("keys typed through the window system: the display lane only");
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("backup")));
+        const QString folder = QDir(dir.filePath(QStringLiteral("backup"))).absolutePath();
+        MessageDialogs::Script script;
+        script.showReal();
+        QString opened;
+        bool listOpen = false;
+        bool closedByEscape = false;
+        // (The dialog runs modally: the keys are typed from its own loop.)
+        QTimer typist;
+        typist.setInterval(10);
+        connect(&typist, &QTimer::timeout, this, [&] {
+            auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!files || !WindowWait::takesKeys(files))
+                return;
+            typist.stop();
+            listOpen = WindowSystemKeys::typePathAhead(folder + QLatin1Char('\r'));
+            WindowSystemKeys::waitForKeys();
+            WindowWait::until([&] { return files->directory().absolutePath() == folder; },
+                              QStringLiteral("the typed folder opened"));
+            opened = files->directory().absolutePath();
+            WindowSystemKeys::typeAhead(QStringLiteral("/"));
+            listOpen = WindowWait::until([] { return QApplication::activePopupWidget() != nullptr; },
+                                         QStringLiteral("the name completer's list open again")) &&
+                       listOpen;
+            WindowSystemKeys::keyAhead(Qt::Key_Escape);
+            WindowSystemKeys::keyAhead(Qt::Key_Escape);
+            WindowSystemKeys::waitForKeys();
+            closedByEscape = WindowWait::until([files] { return !files->isVisible(); },
+                                               QStringLiteral("the dialog closed"));
+            if (files->isVisible()) // the test goes on whatever the keys did
+                files->reject();
+        });
+        typist.start();
+        QCOMPARE(FileDialog::saveFileName(nullptr, QStringLiteral("数据保存为 "), QStringLiteral("ZIZI.DMP"),
+                                          QString()),
+                 QString());
+        QVERIFY(listOpen);
+        QCOMPARE(opened, folder);
+        QVERIFY(closedByEscape);
     }
 };
 

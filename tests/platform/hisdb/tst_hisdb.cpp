@@ -3,6 +3,7 @@
 #include "ChineseInitials.h"
 #include "HisConnection.h"
 #include "HisDb.h"
+#include "IniFile.h"
 #include "FirstValue.h"
 #include "Query.h"
 #include "SequenceStore.h"
@@ -305,6 +306,12 @@ private slots:
         forms.encryptSalted = [](const QString &, const QString &) { return QStringLiteral("cipher"); };
         HisDb::createDemoDatabase(temp.path(), forms);
         HisDb::createDemoDatabase(temp.path(), forms); // nothing doubles
+        // The workstation's FirstLogin.INI holds the bootstrap account's password: its owner's alone.
+        const QString firstLogin = QDir(temp.path()).filePath(QStringLiteral("FirstLogin.INI"));
+        QCOMPARE(IniFile(firstLogin).readString(QStringLiteral("MAIN"), QStringLiteral("FirstPass")),
+                 QStringLiteral("cipher"));
+        QCOMPARE(int(QFile::permissions(firstLogin) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser)),
+                 int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         HisConnection db;
         db.open(QDir(temp.path()).filePath(HisDb::defaultDatabaseFileName()));
         for (const char *user : {"1001", "1002"}) {

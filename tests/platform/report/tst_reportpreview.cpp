@@ -5,7 +5,9 @@
 #include "ReportPageView.h"
 #include "ReportPreviewDialog.h"
 #include "ReportThumbnailView.h"
+#include "WindowActivation.h"
 #include "WindowStacking.h"
+#include "WindowSystemKeys.h"
 #include "WindowWait.h"
 
 #include <QAction>
@@ -214,6 +216,56 @@ private slots:
         QCOMPARE(script.dialogs(), QStringList{QStringLiteral("存为PDF")});
         QCOMPARE(PdfTools::pageCount(file + QStringLiteral(".pdf")), 3);
         QVERIFY(PdfTools::text(file + QStringLiteral(".pdf"), 3).contains(QStringLiteral("第3页内容")));
+    }
+
+    // A PDF saved by keys alone, typed with no pause once the file dialog is up: 存为PDF(&S), Ctrl+A,
+    // the file's whole path, Enter, then 关闭(&X). The name's completer opens its list under the field
+    // at the first "/" (a list that belongs to no window: the completer has no parent), and the keys
+    // typed after it reach that list and the field as the toolkit gives them.
+    void aPdfIsSavedByKeysAlone()
+    {
+        WatchWindows(); // as the main window has (before the first key: it sees the keys first)
+        if (!WindowSystemKeys::available())
+            QSKIP("keys typed through the window system: the display lane only");
+        ReportPreviewDialog preview;
+        preview.setDocument(pages(2));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("typed-by-keys.pdf"));
+        MessageDialogs::Script script;
+        script.showReal(); // the preview
+        script.showReal(); // the file dialog its 存为PDF opens
+        bool typed = false;
+        // (The file dialog runs inside the key that opened it: the path is typed from its own loop.)
+        QTimer typist;
+        typist.setInterval(10);
+        connect(&typist, &QTimer::timeout, this, [&] {
+            auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!files || !WindowWait::takesKeys(files))
+                return;
+            typist.stop();
+            WindowSystemKeys::typePathAhead(file + QLatin1Char('\r'));
+            WindowSystemKeys::keyAhead(Qt::Key_X, Qt::AltModifier);
+            WindowSystemKeys::waitForKeys();
+            typed = WindowWait::until([files] { return !files->isVisible(); },
+                                      QStringLiteral("the file dialog closed"));
+            if (files->isVisible()) // the test goes on whatever the keys did
+                files->reject();
+        });
+        QTimer::singleShot(0, this, [&] {
+            if (WindowWait::activate(&preview)) {
+                typist.start();
+                WindowSystemKeys::keyAhead(Qt::Key_S, Qt::AltModifier);
+                WindowSystemKeys::waitForKeys();
+                WindowWait::until([&] { return !preview.isVisible(); }, QStringLiteral("the preview closed"));
+            }
+            if (preview.isVisible())
+                preview.done(-1);
+        });
+        const int closedWith = MessageDialogs::execDialog(preview);
+        QVERIFY2(typed, "the file dialog did not take the path and Enter");
+        QCOMPARE(script.dialogs(), QStringList({preview.windowTitle(), QStringLiteral("存为PDF")}));
+        QCOMPARE(PdfTools::pageCount(file), 2);
+        QCOMPARE(closedWith, int(QDialog::Rejected)); // by 关闭(&X)
     }
 
     // The tool bar answers the keyboard as the buttons of any other window: Tab goes through its

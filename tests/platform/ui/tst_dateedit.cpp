@@ -5,7 +5,13 @@
 #include "DateEdit.h"
 #include "MessageDialogs.h"
 
+#include <QCalendarWidget>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -22,6 +28,12 @@ private slots:
     void typedTime_data();
     void typedTime();
     void dateAndTimeFieldKeepsItsTime();
+    void calendarKeysOpenTheCalendar_data();
+    void calendarKeysOpenTheCalendar();
+    void theCalendarSpeaksChinese();
+    void aCalendarClosedWithoutAChoiceLeavesTheDate_data();
+    void aCalendarClosedWithoutAChoiceLeavesTheDate();
+    void aReadOnlyDateOpensNoCalendar();
 
 private:
     // A window with the date field (showing 2026.06.15) and a field after it; the date has the
@@ -29,6 +41,12 @@ private:
     void open(const QString &format);
     // Types the keys into the widget that has the focus when each comes.
     static void type(const QString &keys);
+    // One key to where the keyboard is: the open calendar, else the focused field.
+    static void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    // The calendar open now, or nullptr.
+    static QCalendarWidget *openCalendar();
+    // A click on the field's arrow.
+    static void clickArrow(QDateTimeEdit *field);
 
     std::unique_ptr<QWidget> m_window;
     DateEdit *m_date = nullptr;
@@ -57,6 +75,31 @@ void TestDateEdit::type(const QString &keys)
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         QCoreApplication::processEvents();
     }
+}
+
+void TestDateEdit::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    QWidget *to = popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : QApplication::focusWidget();
+    QTest::keyClick(to, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+QCalendarWidget *TestDateEdit::openCalendar()
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    return popup && popup->isVisible() ? popup->findChild<QCalendarWidget *>() : nullptr;
+}
+
+void TestDateEdit::clickArrow(QDateTimeEdit *field)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(field);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect arrow =
+        field->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, field);
+    QTest::mouseClick(field, Qt::LeftButton, {}, arrow.center());
 }
 
 void TestDateEdit::typed_data()
@@ -212,6 +255,150 @@ void TestDateEdit::dateAndTimeFieldKeepsItsTime()
     QCOMPARE(script.messages().value(0).text, QStringLiteral("不是合法日期！"));
     QCOMPARE(field->dateTime(), QDateTime(QDate(2026, 11, 1), QTime(10, 20, 30)));
     QVERIFY(!field->isTyping());
+}
+
+// Alt+Down, Alt+Up and F4 open a date field's calendar, whichever part of the date has the caret,
+// and step none: Alt+Down stepped the year back unseen where the caret was in the year.
+void TestDateEdit::calendarKeysOpenTheCalendar_data()
+{
+    QTest::addColumn<bool>("withTime");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("section");
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Alt+Down", Qt::Key_Down, Qt::AltModifier},
+                {"Alt+Up", Qt::Key_Up, Qt::AltModifier},
+                {"F4", Qt::Key_F4, Qt::NoModifier}};
+    const struct
+    {
+        const char *name;
+        QDateTimeEdit::Section section;
+    } sections[] = {{"year", QDateTimeEdit::YearSection},
+                    {"month", QDateTimeEdit::MonthSection},
+                    {"day", QDateTimeEdit::DaySection}};
+    for (const bool withTime : {false, true})
+        for (const auto &k : keys)
+            for (const auto &section : sections)
+                QTest::addRow("%s, %s, caret in the %s", withTime ? "date and time" : "date", k.name,
+                              section.name)
+                    << withTime << int(k.key) << int(k.modifiers) << int(section.section);
+}
+
+void TestDateEdit::calendarKeysOpenTheCalendar()
+{
+    QFETCH(bool, withTime);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, section);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    QDateTimeEdit *field = withTime ? static_cast<QDateTimeEdit *>(new DateTimeEdit(&window))
+                                    : static_cast<QDateTimeEdit *>(new DateEdit(&window));
+    const QDateTime shown(QDate(2026, 12, 16), withTime ? QTime(10, 20, 30) : QTime(0, 0));
+    field->setDateTime(shown);
+    layout->addWidget(field);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus(Qt::TabFocusReason);
+    field->setCurrentSection(QDateTimeEdit::Section(section));
+    TestDateEdit::key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCalendarWidget *calendar = openCalendar();
+    QVERIFY(calendar);
+    QCOMPARE(calendar->selectedDate(), shown.date());
+    QCOMPARE(field->dateTime(), shown);
+    TestDateEdit::key(Qt::Key_Escape);
+    QVERIFY(!openCalendar());
+    QCOMPARE(field->dateTime(), shown);
+    QVERIFY(field->hasFocus());
+}
+
+// The calendar names its months and days in Chinese, the week from Monday, as the template windows'
+// picker always did.
+void TestDateEdit::theCalendarSpeaksChinese()
+{
+    open(QStringLiteral("yyyy.MM.dd"));
+    key(Qt::Key_F4);
+    QCalendarWidget *calendar = openCalendar();
+    QVERIFY(calendar);
+    QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
+    auto *view = calendar->findChild<QTableView *>();
+    QVERIFY(view);
+    QStringList days;
+    for (int column = 1; column <= 7; ++column) // column 0 holds the week numbers
+        days << view->model()->index(0, column).data().toString();
+    QCOMPARE(days, (QStringList{"一", "二", "三", "四", "五", "六", "日"}));
+    auto *month = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    QVERIFY(month);
+    QCOMPARE(month->text(), QStringLiteral("六月"));
+    key(Qt::Key_Escape);
+}
+
+// The arrows move the calendar's day, and the field shows it meanwhile; Escape (or a click away from
+// the calendar) closes it with the date the field had when it opened, by a key or by the mouse on its
+// arrow. Enter takes the day. Each close is told once, with the date settled.
+void TestDateEdit::aCalendarClosedWithoutAChoiceLeavesTheDate_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("opened by Alt+Down") << false;
+    QTest::newRow("opened by a click on its arrow") << true;
+}
+
+void TestDateEdit::aCalendarClosedWithoutAChoiceLeavesTheDate()
+{
+    QFETCH(bool, byMouse);
+    open(QStringLiteral("yyyy.MM.dd"));
+    const QDate shown = m_date->date();
+    QSignalSpy closed(m_date, &DateEdit::calendarClosed);
+    const auto openIt = [this, byMouse] {
+        if (byMouse)
+            clickArrow(m_date);
+        else
+            key(Qt::Key_Down, Qt::AltModifier);
+    };
+    openIt();
+    QVERIFY(openCalendar());
+    key(Qt::Key_Down); // a week on
+    key(Qt::Key_Right);
+    QCOMPARE(m_date->date(), shown.addDays(8));
+    key(Qt::Key_Escape);
+    QVERIFY(!openCalendar());
+    QCOMPARE(m_date->date(), shown);
+    QTRY_COMPARE(closed.size(), 1);
+
+    openIt();
+    key(Qt::Key_Left);
+    QCOMPARE(m_date->date(), shown.addDays(-1));
+    QWidget *popup = QApplication::activePopupWidget();
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(-20, -20)); // away from the calendar
+    QVERIFY(!openCalendar());
+    QCOMPARE(m_date->date(), shown);
+    QTRY_COMPARE(closed.size(), 2);
+
+    openIt();
+    key(Qt::Key_Right);
+    key(Qt::Key_Return);
+    QVERIFY(!openCalendar());
+    QCOMPARE(m_date->date(), shown.addDays(1));
+    QTRY_COMPARE(closed.size(), 3);
+    QVERIFY(m_date->hasFocus());
+}
+
+void TestDateEdit::aReadOnlyDateOpensNoCalendar()
+{
+    open(QStringLiteral("yyyy.MM.dd"));
+    m_date->setReadOnly(true);
+    for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Up}) {
+        key(k, Qt::AltModifier);
+        QVERIFY(!openCalendar());
+    }
+    key(Qt::Key_F4);
+    QVERIFY(!openCalendar());
+    QCOMPARE(m_date->date(), QDate(2026, 6, 15));
 }
 
 QTEST_MAIN(TestDateEdit)

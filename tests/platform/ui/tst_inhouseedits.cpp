@@ -139,10 +139,16 @@ void TestInHouseEdits::formKey()
     QVERIFY(first->hasFocus());
 }
 
+// The template windows' picker is a date field like every other: its calendar (F4) in Chinese.
 void TestInHouseEdits::datePicker()
 {
     TCCAdvDatePicker picker;
-    QCalendarWidget *calendar = picker.calendarWidget();
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QTest::keyClick(&picker, Qt::Key_F4);
+    QWidget *popup = QApplication::activePopupWidget();
+    QCalendarWidget *calendar = popup ? popup->findChild<QCalendarWidget *>() : nullptr;
+    QVERIFY(calendar);
     QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
     auto *view = calendar->findChild<QTableView *>();
     QVERIFY(view);
@@ -150,6 +156,7 @@ void TestInHouseEdits::datePicker()
     for (int column = 1; column <= 7; ++column) // column 0 holds the week numbers
         names << view->model()->index(0, column).data().toString();
     QCOMPARE(names, (QStringList{"一", "二", "三", "四", "五", "六", "日"}));
+    popup->close();
 }
 
 QTEST_MAIN(TestInHouseEdits)

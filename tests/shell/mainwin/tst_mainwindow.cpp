@@ -9,6 +9,7 @@
 #include "UnitOperateModel.h"
 #include "UnitWindowTabBar.h"
 #include "WindowDriver.h"
+#include "WindowStacking.h"
 #include "WindowSystemKeys.h"
 
 #include <QAbstractItemView>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -722,6 +724,52 @@ private slots:
     // there (the long 查询(&S) over the middle of the window), or a list that Alt+Down opens over
     // its combo box, stays open at every press and takes the keys typed next. The demo's users,
     // with the menus their rights give them.
+    // A menu opened by its letter and closed by Escape leaves its window where the window manager
+    // keeps it: behind another window that overlaps it, with the keyboard back. (The window was
+    // raised as its menu closed; a busy window manager raised it late, over the menu opened next,
+    // which then lay behind the window and lost the pointer resting on it.)
+    void aClosedMenuLeavesItsWindowWhereItWas()
+    {
+        if (!WindowSystemKeys::available() || !WindowStacking::available())
+            QSKIP("the window manager's stacking (the display lane)");
+        MainFixture f(1001);
+        f.main->resize(1000, 700);
+        f.main->show();
+        WindowDriver d(f.main.get());
+        d.focus(f.main.get());
+        QWidget over; // a window of the program over part of the main window, away from its menu bar
+        over.setWindowTitle(QStringLiteral("使用科室"));
+        over.setGeometry(QRect(f.main->mapToGlobal(QPoint(500, 300)), QSize(300, 200)));
+        over.show();
+        QVERIFY(WindowWait::exposed(&over));
+        WAIT_VERIFY(WindowStacking::inFront(&over, f.main.get()));
+        d.focus(f.main.get()); // the keyboard to the main window, which stays behind
+        QVERIFY(WindowStacking::inFront(&over, f.main.get()));
+        // Once the window manager has done what it was asked before, it has resized this window too.
+        const auto windowManagerSettled = [&over] {
+            const int width = over.windowHandle()->width() == 300 ? 301 : 300;
+            over.windowHandle()->resize(width, 200);
+            return WindowWait::until([&] { return over.windowHandle()->width() == width; },
+                                     QStringLiteral("the window manager settled"));
+        };
+        QMenu *menu = f.main->TopMenus().value(0);
+        QVERIFY(menu);
+        for (int press = 1; press <= 2; ++press) {
+            WindowDriver::altKey(Qt::Key_U, false);
+            QVERIFY(WindowWait::popupOpen(menu));
+            WindowDriver::key(Qt::Key_Escape);
+            WindowDriver::key(Qt::Key_Escape);
+            WAIT_VERIFY(!menu->isVisible());
+            WAIT_COMPARE(QApplication::activeWindow(), f.main.get());
+            QVERIFY(WindowWait::hasKeyboard(f.main.get()));
+            QVERIFY(windowManagerSettled());
+            QVERIFY2(
+                WindowStacking::inFront(&over, f.main.get()),
+                qPrintable(
+                    QStringLiteral("the main window was raised as its menu closed at press %1").arg(press)));
+        }
+    }
+
     void aPopupUnderThePointerStaysOpenAtEveryPress_data()
     {
         QTest::addColumn<int>("user");

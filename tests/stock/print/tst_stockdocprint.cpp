@@ -124,6 +124,7 @@ struct Printed
     QList<MessageDialogs::Message> messages;
     ReportDocument document;
     QString pdfText;
+    QStringList pdfPageTexts; // the text of each page of the PDF, in the order drawn
     int pdfPages = 0;
 
     bool messageShown(const QString &text) const
@@ -179,6 +180,8 @@ Printed runPrint(const std::function<void()> &print, int messageBoxes = 0, int d
             if (ReportRenderer::writePdf(*document, file, &error)) {
                 result.pdfText = PdfTools::text(file);
                 result.pdfPages = PdfTools::pageCount(file);
+                for (int page = 1; page <= result.pdfPages; ++page)
+                    result.pdfPageTexts << PdfTools::text(file, page);
             } else {
                 qWarning() << "PDF not written:" << error;
             }
@@ -250,6 +253,8 @@ private slots:
     void externalTransferTotalsTheCards_data();
     void externalTransferTotalsTheCards();
     void receiptSiteVariants();
+    void aFullLastPageShowsTheTotal_data();
+    void aFullLastPageShowsTheTotal();
     void otherKindsFixedLayouts();
     void receiptThroughTemplate();
     void quoteInCategoryName();
@@ -374,7 +379,8 @@ void TestStockDocPrint::fillerRowsAndTotalRow_data()
     QTest::addColumn<int>("pages");
     QTest::addColumn<bool>("totalRow");
     QTest::newRow("three lines") << false << 3 << 1 << true;
-    QTest::newRow("exactly one page") << true << 0 << 1 << false;
+    // every document shows its total: a further page of filler rows ends with it
+    QTest::newRow("exactly one page") << true << 0 << 2 << true;
     QTest::newRow("one over") << true << 1 << 2 << true;
     QTest::newRow("no lines") << false << 0 << 1 << false;
 }
@@ -406,6 +412,63 @@ void TestStockDocPrint::fillerRowsAndTotalRow()
         QVERIFY(last.contains(QString::number(lines * 100)));
     }
     QCOMPARE(p.count(QStringLiteral("第 %1 页  共 %2 页").arg(pages).arg(pages)), 1);
+}
+
+// Every printed document shows its total, also when its lines fill the last page exactly: the
+// paper's last page ends with "合计：" and the total of every line, the full page before has none.
+void TestStockDocPrint::aFullLastPageShowsTheTotal_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("receipt") << int(Kind::Receipt);
+    QTest::newRow("issue") << int(Kind::Issue);
+    QTest::newRow("scrap") << int(Kind::Scrapping);
+}
+
+void TestStockDocPrint::aFullLastPageShowsTheTotal()
+{
+    QFETCH(int, kind);
+    Fixture f;
+    int lines = 0;
+    std::function<void()> print;
+    if (Kind(kind) == Kind::Scrapping) {
+        // a scrap document of as many monitors as a page holds, 100.00 each
+        lines = TFrmSB_BFDDY(Param_WZ_YYGXH).rowsPerPage();
+        for (int i = 0; i < lines; ++i) {
+            const QVariantHash row{
+                {QStringLiteral("ID"), 91000 + i},
+                {QStringLiteral("DAH"), QStringLiteral("BF%1").arg(i, 5, 10, QLatin1Char('0'))}};
+            ExecSQLText(
+                QStringLiteral("INSERT INTO SB_DA0000 (DAXXID, DAH000, SBID00, SBMC00, JLDW00, SL0000, "
+                               "DJ0000, YZ0000, RKRQ00, CKBH00, SFYX00) VALUES (:ID, :DAH, 1001, "
+                               "'心电监护仪', '台', 1, 100, 100, '20260301', 201, 'Y')"),
+                row);
+            ExecSQLText(
+                QStringLiteral("INSERT INTO SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, "
+                               "SYBMQZ, CWBMQZ, CZY000) VALUES (:ID, 'BF0002', :ID, 301, '1', "
+                               "'20261120', '赵领用', '孙审核', 1003)"),
+                row);
+        }
+        ExecSQLText(QStringLiteral("Commit"));
+        print = [] { PrintScrapDoc(QStringLiteral("BF0002"), false); };
+    } else {
+        const bool receipt = Kind(kind) == Kind::Receipt;
+        lines = (receipt ? TFrmSB_RKDDY(Param_WZ_YYGXH) : TFrmSB_CKDDY(Param_WZ_YYGXH)).rowsPerPage();
+        QList<Line> content;
+        for (int i = 0; i < lines; ++i)
+            content << Line{1001, 1, 100, {}};
+        const QString id = QString::number(f.document(Kind(kind), content));
+        print = [id, receipt] { receipt ? PrintReceiptDoc(id, 0) : PrintIssueDoc(id, 0); };
+    }
+    QVERIFY(lines >= 4);
+    const Printed p = runPrint(print);
+    QCOMPARE(p.pdfPages, 2);
+    QCOMPARE(squeezed(p.pdfText).count(QStringLiteral("心电监护仪")), lines);
+    QVERIFY2(!p.pdfPageTexts.value(0).contains(QStringLiteral("合计：")),
+             qPrintable(p.pdfPageTexts.value(0)));
+    const QString last = squeezed(p.pdfPageTexts.value(1));
+    const int total = int(last.indexOf(QStringLiteral("合计：")));
+    QVERIFY2(total >= 0, qPrintable(last));
+    QVERIFY2(last.indexOf(QString::number(lines * 100), total) > total, qPrintable(last));
 }
 
 void TestStockDocPrint::otherKindsFixedLayouts()

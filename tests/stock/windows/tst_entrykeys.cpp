@@ -4,11 +4,14 @@
 #include "WindowDriver.h"
 #include "WindowStacking.h"
 
+#include "StockEntryForm.h"
 #include "SysUserParams.h"
 #include "UnitSB_CKDSR.h"
 #include "UnitSB_RKDSR.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
@@ -109,6 +112,8 @@ private slots:
     void cancelLeavesTheKeyboardInTheWindow_data();
     void cancelLeavesTheKeyboardInTheWindow();
     void closedWhileItsChooserIsOpen();
+    void theDateOpensItsCalendarFromTheKeyboard_data();
+    void theDateOpensItsCalendarFromTheKeyboard();
 };
 
 // While the window's button is enabled, its letter presses it, whichever field has the focus (a
@@ -424,6 +429,68 @@ void TestEntryKeys::closedWhileItsChooserIsOpen()
     WAIT_COMPARE(f.script.dialogs(), QStringList{QStringLiteral("设置选项")});
     WAIT_VERIFY(!window);
     QCOMPARE(f.value(QStringLiteral("select count(*) from XT_ZDYLXS")).toInt(), layouts);
+}
+
+void TestEntryKeys::theDateOpensItsCalendarFromTheKeyboard_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("add");
+    QTest::newRow("入库单输入") << QStringLiteral("frmSB_RKDSR") << QStringLiteral("BtnAdd");
+    QTest::newRow("调拨单输入") << QStringLiteral("frmSB_DBDLR") << QStringLiteral("TBtnAdd");
+}
+
+// The date of a new document from the keyboard: Alt+Down opens its calendar (in Chinese) with the
+// date unchanged (it stepped the year back unseen), the arrows move the calendar's day, Escape closes
+// it with the date as it was; F4 opens it too, and Enter takes the day. The keyboard stays in the date.
+void TestEntryKeys::theDateOpensItsCalendarFromTheKeyboard()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, add);
+    StockWindowFixture f;
+    WindowDriver d(f.open<StockEntryForm>(window));
+    QVERIFY(d.window());
+    d.click(qPrintable(add));
+    d.focus("DtpDJRQ");
+    auto *date = d.find<QDateTimeEdit>("DtpDJRQ");
+    const QDateTime proposed = date->dateTime();
+    const auto calendar = [] {
+        QWidget *popup = QApplication::activePopupWidget();
+        return popup ? popup->findChild<QCalendarWidget *>() : nullptr;
+    };
+    WindowDriver::key(Qt::Key_Down, Qt::AltModifier);
+    QCalendarWidget *shown = calendar();
+    QVERIFY2(shown, "Alt+Down opened no calendar");
+    QVERIFY(WindowWait::popupOpen(shown->window()));
+    QCOMPARE(shown->locale().language(), QLocale::Chinese);
+    QCOMPARE(date->dateTime(), proposed);
+    WindowDriver::key(Qt::Key_Down);
+    WindowDriver::key(Qt::Key_Down);
+    QCOMPARE(date->date(), proposed.date().addDays(14)); // shown in the field meanwhile
+    WindowDriver::key(Qt::Key_Escape);
+    WAIT_VERIFY(!calendar());
+    QCOMPARE(date->dateTime(), proposed);
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("DtpDJRQ"));
+
+    WindowDriver::key(Qt::Key_F4);
+    QVERIFY2(calendar(), "F4 opened no calendar");
+    QVERIFY(WindowWait::popupOpen(calendar()->window()));
+    WindowDriver::key(Qt::Key_Right);
+    WindowDriver::key(Qt::Key_Return);
+    WAIT_VERIFY(!calendar());
+    QCOMPARE(date->dateTime(), QDateTime(proposed.date().addDays(1), proposed.time()));
+    WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("DtpDJRQ"));
+
+    // The same keys typed with no pause reach the calendar as it opens and closes.
+    WindowDriver::keyAhead(Qt::Key_Down, Qt::AltModifier);
+    WindowDriver::keyAhead(Qt::Key_Down);
+    WindowDriver::keyAhead(Qt::Key_Escape);
+    WindowDriver::keyAhead(Qt::Key_F4);
+    WindowDriver::keyAhead(Qt::Key_Right);
+    WindowDriver::keyAhead(Qt::Key_Return);
+    WindowDriver::waitForKeys();
+    WAIT_VERIFY(!calendar());
+    QCOMPARE(date->dateTime(), QDateTime(proposed.date().addDays(2), proposed.time()));
+    WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("DtpDJRQ"));
 }
 
 QTEST_MAIN(TestEntryKeys)

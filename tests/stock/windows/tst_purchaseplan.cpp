@@ -73,6 +73,7 @@ private slots:
 
     // the window
     void newPlanThroughTheWindow();
+    void buyerFoundByTypedEmployeeNumber();
     void useMissingIsRefused();
     void trailingBlankLineIsDropped();
     void calledUpMeanwhile_data();
@@ -371,6 +372,16 @@ void TestPurchasePlan::newPlanThroughTheWindow()
     QCOMPARE(value("select XXYT00 from SB_CGJHMX where DJ0000=12000").toString(), QStringLiteral("监护室"));
 }
 
+// The buyer looked up by his employee number, typed as digits: found on either engine (on the
+// server a code kept as a number is matched by its text, as on the embedded file).
+void TestPurchasePlan::buyerFoundByTypedEmployeeNumber()
+{
+    open();
+    m_ui.click("BtnAdd");
+    QCOMPARE(m_ui.pick("EditCGR", QStringLiteral("1011")), QString());
+    QCOMPARE(m_ui.textOf("EditCGR"), QStringLiteral("李采购"));
+}
+
 void TestPurchasePlan::useMissingIsRefused()
 {
     open();
@@ -461,11 +472,19 @@ void TestPurchasePlan::calledUpMeanwhile()
 
 void TestPurchasePlan::failedLinesLeaveNothing()
 {
-    db().execScript(QStringLiteral(
-        "CREATE TABLE fail_once (x INTEGER);"
-        "INSERT INTO fail_once VALUES (1);"
-        "CREATE TRIGGER fail_plan_line BEFORE INSERT ON SB_CGJHMX WHEN (SELECT count(*) FROM fail_once) > 0 "
-        "BEGIN SELECT RAISE(ABORT, 'line refused'); END;"));
+    db().execScript(QStringLiteral("CREATE TABLE fail_once (x INTEGER);"
+                                   "INSERT INTO fail_once VALUES (1);"));
+    if (db().isServer())
+        db().execScript(QStringLiteral(
+            "CREATE FUNCTION fail_plan_line() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF (SELECT count(*) FROM fail_once) > 0 THEN RAISE EXCEPTION 'line refused'; END IF; "
+            "RETURN NEW; END $$;"
+            "CREATE TRIGGER fail_plan_line BEFORE INSERT ON SB_CGJHMX FOR EACH ROW EXECUTE FUNCTION "
+            "fail_plan_line();"));
+    else
+        db().execScript(QStringLiteral("CREATE TRIGGER fail_plan_line BEFORE INSERT ON SB_CGJHMX WHEN "
+                                       "(SELECT count(*) FROM fail_once) > 0 "
+                                       "BEGIN SELECT RAISE(ABORT, 'line refused'); END;"));
     db().commit();
     open();
     beginPlan();

@@ -70,6 +70,7 @@ private slots:
     void lineChecks();
     void priceTypedBeyondTheLimit_data();
     void priceTypedBeyondTheLimit();
+    void quantityBeyondTheCardNumbers();
     void lineLimit();
     void keeperRule_data();
     void keeperRule();
@@ -207,6 +208,9 @@ qint64 TestReceiptEntry::storedReceipt(const QString &status)
 
 namespace {
 
+// The asset name of the area category in the cases of the line's checks.
+const QString kAreaAsset = QStringLiteral("1003");
+
 // A line that passes every check; a case changes some of its fields.
 QVariantHash completeLine(const QVariantHash &changes = {})
 {
@@ -268,6 +272,19 @@ void TestReceiptEntry::checkLineRules_data()
                                     << "单价不能小于零，请重新输入！";
     QTest::newRow("negative quantity") << priced(-5, 100) << false << false << "SL0000"
                                        << "数量不能小于零!";
+    // one card number each, at most 9999 of an asset name; an area is one record whatever its size
+    const QString unnumbered =
+        QStringLiteral("超出了卡片号的编号范围（每种资产最多9999张卡片），请修改数量！");
+    QTest::newRow("the most units") << priced(9999, 1) << false << false << ""
+                                    << "";
+    QTest::newRow("more units than card numbers") << priced(10000, 1) << false << false << "SL0000"
+                                                  << "数量[10000]" + unnumbered;
+    QTest::newRow("units beyond 2^31 - 1") << priced("2147483648", 1) << false << false << "SL0000"
+                                           << "数量[2147483648]" + unnumbered;
+    QTest::newRow("a large area") << completeLine(
+                                         {{"SL0000", 25000}, {"ZJE000", 2500000}, {"SBID00", kAreaAsset}})
+                                  << false << false << ""
+                                  << "";
     QTest::newRow("three decimals") << priced(1, "12.345") << false << false << "DJ0000"
                                     << "单价最多只能有两位小数，请重新输入！";
     QTest::newRow("a fund beyond the limit")
@@ -310,6 +327,7 @@ void TestReceiptEntry::checkLineRules()
     ReceiptEntry::LineRules rules;
     rules.priceSplit = priceSplit;
     rules.serialRequired = serialRequired;
+    rules.areaAsset = [](const QVariant &asset) { return asset.toString() == kAreaAsset; };
     const ReceiptEntry::LineFault fault = ReceiptEntry::checkLine(line, rules);
     QCOMPARE(fault.message, message);
     QCOMPARE(fault.field, field);
@@ -605,6 +623,26 @@ void TestReceiptEntry::priceTypedBeyondTheLimit()
     QCOMPARE(m_boxes->lastText(),
              QStringLiteral("单价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"));
     QCOMPARE(m_ui.grid()->currentColumn(), m_ui.column("DJ0000"));
+    QCOMPARE(m_window->Mode(), 1);
+    QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 0);
+}
+
+// A quantity typed beyond the card numbers an asset name has (2^31, which a count of records
+// wrapped round to none) is refused at 保存 by the quantity's name, the cursor in its cell, nothing
+// saved.
+void TestReceiptEntry::quantityBeyondTheCardNumbers()
+{
+    open();
+    beginReceipt();
+    chooseAsset(0);
+    m_ui.typeCell(0, "SL0000", QStringLiteral("2147483648"));
+    m_ui.typeCell(0, "DJ0000", QStringLiteral("1"));
+    m_boxes->ok();
+    m_ui.click("BtnSave");
+    QCOMPARE(
+        m_boxes->lastText(),
+        QStringLiteral("数量[2147483648]超出了卡片号的编号范围（每种资产最多9999张卡片），请修改数量！"));
+    QCOMPARE(m_ui.grid()->currentColumn(), m_ui.column("SL0000"));
     QCOMPARE(m_window->Mode(), 1);
     QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 0);
 }

@@ -33,6 +33,7 @@
 #include "UnitSB_WDDCX.h"
 
 #include "MaintenanceProc.h"
+#include "RegisterInvariants.h"
 #include "ReturnEntryRules.h"
 #include "UnitOfWork.h"
 
@@ -228,7 +229,45 @@ private slots:
     void externalTransferWithANewUnitPosted();
     void queriesListAndPrintTheDocuments();
     void changedCardsGoBackToTheStore();
+    void scrapOfACardMovedSinceItWasEnteredIsRefused();
 };
+
+// 报废单输入 at the store: a scrap of the monitor in use at 心内科, saved. Then the monitor goes to
+// 骨科 (调拨单输入, 调拨单审核). 报废单审核 refuses the scrap by the monitor's card: its change line
+// would take it from 心内科, where it no longer stands. The scrap stays entered, the monitor in use
+// at 骨科, and the books agree.
+void TestStockDocs2Road::scrapOfACardMovedSinceItWasEnteredIsRefused()
+{
+    StockWindowFixture f;
+    const QString card = receivedCards(f, true).last();
+    QString scrap;
+    enterScrap(f, card, scrap);
+    QVERIFY(!scrap.isEmpty());
+    QString transfer;
+    enterTransfer(f, card, card, transfer);
+    auto *transferReview = f.open<TfrmSB_DBDSH>(QStringLiteral("frmSB_DBDSH"));
+    QVERIFY(transferReview);
+    QVERIFY(transferReview->QueryDJ->Locate(QStringLiteral("DBDH00"), transfer));
+    pressShown(transferReview, {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No});
+    const QString standing = QStringLiteral("select SSBM00||':'||SFYX00 from SB_DA0000 where DAH000=:C");
+    QCOMPARE(f.value(standing, {{QStringLiteral("C"), card}}).toString(), QStringLiteral("302:Y"));
+
+    auto *review = fromMenu<TfrmSB_BFDSH>(f, "C_BFDSH", "frmSB_BFDSH");
+    QVERIFY(review);
+    QCOMPARE(review->windowTitle(), QStringLiteral("报废单审核"));
+    QVERIFY(review->QueryDJ->Locate(QStringLiteral("BFDH00"), scrap));
+    const ErrorDialog shown = pressIntoErrorDialog(review, {QMessageBox::Yes});
+    QCOMPARE(shown.caption, QStringLiteral("该报废单审核出错！"));
+    QVERIFY2(shown.message.contains(QStringLiteral("卡片号%1已不在报废科室，不能审核！").arg(card)),
+             qPrintable(shown.message));
+    QCOMPARE(f.rows(QStringLiteral("select distinct BFDBZ0 from SB_BF0000 where BFDH00=:N"),
+                    {{QStringLiteral("N"), scrap}}),
+             QStringList{QStringLiteral("1")});
+    QCOMPARE(f.value(standing, {{QStringLiteral("C"), card}}).toString(), QStringLiteral("302:Y"));
+    QVERIFY(!f.db().inTransaction());
+    const QStringList violations = RegisterInvariants::check(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
 
 void TestStockDocs2Road::transferEnteredPostedStampedAndCancelled()
 {

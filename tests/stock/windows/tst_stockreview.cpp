@@ -271,6 +271,10 @@ void TestStockReview::confirmationThenReview()
     QCOMPARE(confirmation->windowTitle(), QStringLiteral("入库单确认"));
     const int statusColumn = confirmation->DBGridDJ->columnIndexByField(QStringLiteral("SHBZMC"));
     QCOMPARE(confirmation->DBGridDJ->cellText(0, statusColumn), QStringLiteral("未确认"));
+    // the raw status column (shown under site variant "1") names it alike
+    QCOMPARE(confirmation->DBGridDJ->cellText(
+                 0, confirmation->DBGridDJ->columnIndexByField(QStringLiteral("SHBZ00"))),
+             QStringLiteral("未确认"));
     const QStringList boxes = pressShown(confirmation, {QMessageBox::Yes, QMessageBox::No, QMessageBox::No});
     QCOMPARE(boxes.first(), Ask + QStringLiteral("该单据确认入账吗?"));
     QCOMPARE(f.status(id), QStringLiteral("2"));

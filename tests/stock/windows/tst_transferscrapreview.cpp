@@ -65,6 +65,17 @@ struct Fixture : StockWindowFixture
                                    "from SB_SYKS00 s where s.DAXXID=d.DAXXID and s.SYZT00='Y'),'-') "
                                    "from SB_DA0000 d order by d.DAH000"));
     }
+    // The statuses the list shows, top to bottom: its visible columns titled "状态".
+    QStringList shownStatuses(StockDocListForm *window)
+    {
+        QStringList statuses;
+        DataGrid *grid = window->DBGridDJ;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (int column = 0; column < grid->columnCount(); ++column)
+                if (!grid->isColumnHidden(column) && grid->column(column).title == QStringLiteral("状态"))
+                    statuses << grid->cellText(row, column);
+        return statuses;
+    }
     QStringList listed(StockDocListForm *window, const char *key)
     {
         QStringList numbers;
@@ -136,6 +147,8 @@ void TestTransferScrapReview::confirmStepRetitlesTheWindows()
     auto *transfers = f.open<TfrmSB_DBDSH>(QStringLiteral("frmSB_DBDSH"));
     QCOMPARE(transfers->windowTitle(), QStringLiteral("调拨单确认"));
     QCOMPARE(transfers->BtnAction->text(), QStringLiteral("确认(&A)"));
+    // an entered transfer is named as the status names name it with the confirm step
+    QCOMPARE(f.shownStatuses(transfers), QStringList{QStringLiteral("未确认")});
     QCOMPARE(pressShown(transfers, {QMessageBox::No}), QStringList{QStringLiteral("询问|该调拨单是否确认?")});
     auto *scraps = f.open<TfrmSB_BFDSH>(QStringLiteral("frmSB_BFDSH"));
     QCOMPARE(scraps->windowTitle(), QStringLiteral("报废单确认"));
@@ -253,6 +266,7 @@ void TestTransferScrapReview::secondStepStampsPostedTransfers()
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("调拨单审核"));
     QCOMPARE(f.listed(window, "DBDH00"), (QStringList{QStringLiteral("DB0001"), QStringLiteral("DB0002")}));
+    QCOMPARE(f.shownStatuses(window), (QStringList{QStringLiteral("已确认"), QStringLiteral("已确认")}));
     QCOMPARE(window->DBGridDJ->column(window->DBGridDJ->columnIndexByField(QStringLiteral("SPRXM0"))).title,
              QStringLiteral("确认人"));
     QCOMPARE(pressShown(window, {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No}),
@@ -404,14 +418,7 @@ void TestTransferScrapReview::transferQueryNamesEveryStatus()
     QCOMPARE(f.listed(window, "DBDH00"), (QStringList{QStringLiteral("DB0001"), QStringLiteral("DB0002")}));
     QCOMPARE(f.listed(window, "SHBZMC"), (QStringList{QStringLiteral("未确认"), QStringLiteral("已确认")}));
     // the grid shows one status for each document
-    DataGrid *grid = window->View()->Grid;
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        QStringList statuses;
-        for (int column = 0; column < grid->columnCount(); ++column)
-            if (!grid->isColumnHidden(column) && grid->column(column).title == QStringLiteral("状态"))
-                statuses << grid->cellText(row, column);
-        QCOMPARE(statuses.size(), 1);
-    }
+    QCOMPARE(f.shownStatuses(window), (QStringList{QStringLiteral("未确认"), QStringLiteral("已确认")}));
     QVERIFY(!window->PrintButton->isEnabled()); // an entered document is not printed
     QVERIFY(window->QueryDJ->Locate(QStringLiteral("DBDH00"), QStringLiteral("DB0002")));
     QVERIFY(window->PrintButton->isEnabled());
