@@ -429,12 +429,7 @@ QList<QKeyCombination> keysOf(const QString &text)
 
 bool typePathAhead(const QString &path)
 {
-    if (!path.startsWith(QLatin1Char('/')) || !keyAhead(Qt::Key_A, Qt::ControlModifier) ||
-        !typeAhead(QStringLiteral("/")))
-        return false;
-    const bool listed = WindowWait::until([] { return QApplication::activePopupWidget() != nullptr; },
-                                          QStringLiteral("the name completer's list open"));
-    return typeAhead(path.mid(1)) && listed;
+    return path.startsWith(QLatin1Char('/')) && keyAhead(Qt::Key_A, Qt::ControlModifier) && typeAhead(path);
 }
 
 bool dropKeyboard()

@@ -33,9 +33,8 @@ bool typeChar(QChar c);
 // waitForKeys waits for them.
 bool typeAhead(const QString &text);
 // Types a whole path ("/tmp/x/报表.pdf" in ASCII, "\r" for Enter) into the name field of a file
-// dialog that has the keyboard, as a user does: Ctrl+A, "/", and once the name completer's list of
-// the root folder is up (what the user sees before typing on), the rest with no pause, as typeAhead
-// does. False when the list never came up.
+// dialog that has the keyboard, as a quick typist does: Ctrl+A and the path with no pause, the name
+// completer's list coming up somewhere among the keys. Returns at once, as typeAhead does.
 bool typePathAhead(const QString &path);
 // Presses and lets go of the key with its modifiers held (Alt+A, Down) without waiting, as
 // typeAhead types its characters: the next key goes straight after it. False when the keyboard has

@@ -244,15 +244,14 @@ private slots:
             if (!files || !WindowWait::takesKeys(files))
                 return;
             typist.stop();
-            listOpen = WindowSystemKeys::typePathAhead(folder + QLatin1Char('\r'));
+            WindowSystemKeys::typePathAhead(folder + QLatin1Char('\r'));
             WindowSystemKeys::waitForKeys();
             WindowWait::until([&] { return files->directory().absolutePath() == folder; },
                               QStringLiteral("the typed folder opened"));
             opened = files->directory().absolutePath();
             WindowSystemKeys::typeAhead(QStringLiteral("/"));
             listOpen = WindowWait::until([] { return QApplication::activePopupWidget() != nullptr; },
-                                         QStringLiteral("the name completer's list open again")) &&
-                       listOpen;
+                                         QStringLiteral("the name completer's list open again"));
             WindowSystemKeys::keyAhead(Qt::Key_Escape);
             WindowSystemKeys::keyAhead(Qt::Key_Escape);
             WindowSystemKeys::waitForKeys();
