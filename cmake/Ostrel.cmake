@@ -298,11 +298,30 @@ endfunction()
 function(ostrel_display_test_functions _target)
   add_test(NAME ${_target}_xcb
            COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh $<TARGET_FILE:${_target}> ${ARGN})
-  set_tests_properties(${_target}_xcb PROPERTIES
-    ENVIRONMENT "OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QTEST_FUNCTION_TIMEOUT=600000"
+  ostrel_display_test_properties(${_target}_xcb "")
+endfunction()
+
+# What every copy on a display has; `_engine` names the database engine when it is not the
+# embedded file.
+function(ostrel_display_test_properties _name _engine)
+  set(_environment "OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QTEST_FUNCTION_TIMEOUT=600000")
+  if(_engine)
+    string(APPEND _environment ";OSTREL_TEST_ENGINE=${_engine}")
+  endif()
+  set_tests_properties(${_name} PROPERTIES
+    ENVIRONMENT "${_environment}"
     LABELS display
     SKIP_RETURN_CODE 77
     TIMEOUT 900)
+endfunction()
+
+# Test functions that need both: keys typed through the window system while the database server
+# holds a statement ("<name>_server_xcb"); skipped where either is missing.
+function(ostrel_display_server_test_functions _target)
+  add_test(NAME ${_target}_server_xcb
+           COMMAND sh -c "[ -n \"$OSTREL_TEST_SERVER\" ] || exit 77; exec \"$@\""
+                   sh ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh $<TARGET_FILE:${_target}> ${ARGN})
+  ostrel_display_test_properties(${_target}_server_xcb server)
 endfunction()
 
 # A second run of the named test programs on the database server: their fixtures (TestDatabase,

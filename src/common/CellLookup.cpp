@@ -187,6 +187,8 @@ void GridCellLookups::close(Lookup &lookup, bool moveOn)
     try {
         if (lineThere && !chosen.isEmpty() && !text.isEmpty())
             lookup.write(chosen);
+        else if (lineThere && !text.isEmpty() && edit->AcceptsTypedName)
+            lookup.write({text}); // a name the list does not hold: the name alone, no row's values
         else if (lineThere && (text.isEmpty() || lookup.emptyWhenNotChosen))
             lookup.write({});
     } catch (const DbError &e) {

@@ -67,7 +67,8 @@ public:
         std::function<bool(const QKeyEvent *)> opens = {}; // keys that open it
         QString enterField = {};                           // Enter in the lookup goes to this column
         // Writes the chosen row into the current line; an empty list means the text was emptied
-        // (or, with emptyWhenNotChosen, that no row was chosen).
+        // (or, with emptyWhenNotChosen, that no row was chosen); a list of the typed name alone, a
+        // name the list does not hold (the edit's AcceptsTypedName).
         std::function<void(const QStringList &chosen)> write = {};
         // Runs when the lookup opens, after the line was put into edit mode (a cell the lookup
         // replaces is blanked here).

@@ -3,6 +3,7 @@
 #include "DataGrid.h"
 #include "FieldColours.h"
 #include "FieldSelection.h"
+#include "MessageDialogs.h"
 #include "Query.h"
 #include "SysUserParams.h"
 #include "TextUtil.h"
@@ -884,10 +885,21 @@ void TfrmdisplayinputBDE::showCurrentRow(int queryRow)
                              : QString());
 }
 
+QString TfrmdisplayinputBDE::Typed() const
+{
+    return TextUtil::delphiTrim(EditInput->text());
+}
+
 void TfrmdisplayinputBDE::GiveValueBack()
 {
     if (!m_edit)
         return;
+    if (m_edit->AcceptsTypedName && !Typed().isEmpty()) {
+        m_edit->ResultList.clear();
+        m_edit->setText(Typed());
+        m_edit->end(false);
+        return;
+    }
     const QString before = m_edit->ShownBeforeTyping();
     m_edit->setText(!before.isEmpty() || m_edit->ResultList.isEmpty() ? before : m_edit->ResultList.first());
 }
@@ -897,6 +909,15 @@ void TfrmdisplayinputBDE::ChooseCurrent()
     if (!m_edit)
         return;
     const int row = ADOQueryshare->Active() ? ADOQueryshare->RecNo() : -1;
+    if (row < 0 && m_edit->AcceptsTypedName && !Typed().isEmpty()) {
+        // A name the list does not hold: the field keeps it, and Enter moves on as after a choice.
+        GiveValueBack();
+        m_tag = 0;
+        giveKeyboardBack();
+        TogglePopup();
+        m_edit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (row < 0) {
         // Nothing listed, nothing chosen: the edit keeps what it held and the focus, and the window
         // is not told to move on.
@@ -905,6 +926,9 @@ void TfrmdisplayinputBDE::ChooseCurrent()
         giveKeyboardBack();
         hide();
         m_edit->setFocus(Qt::OtherFocusReason);
+        if (!m_edit->NothingFoundMessage.isEmpty())
+            MessageDialogs::showMessage(QStringLiteral("提示"), m_edit->NothingFoundMessage,
+                                        QMessageBox::Warning);
         return;
     }
     try {

@@ -108,6 +108,16 @@ public:
     bool EnterBh = false; // exact-code mode
     int DispWinWidth = 0; // popup width; 0 keeps the popup's own
     bool DispWinAutoFitColWidth = true;
+    // The field takes a name its list does not hold (a manufacturer or supplier that the save adds):
+    // a search that chooses nothing (Enter with nothing listed, Escape, the list closed otherwise)
+    // leaves what was typed in the field, with no row chosen, and Enter moves on from there as after
+    // a choice. Without it only a row of the list is taken, and such a search gives the field back
+    // what it showed before the typing.
+    bool AcceptsTypedName = false;
+    // Said (a warning, caption "提示") when the user takes a row while the list holds none: the
+    // list closes and the field keeps what it showed, so that the user knows why nothing was taken.
+    // Empty: nothing is said.
+    QString NothingFoundMessage;
 
     // The chosen row, one text per FieldList column; empty until a row is chosen.
     QStringList ResultList;
@@ -212,8 +222,11 @@ private:
     void giveKeyboardBack();
     // Closed without a choice: the edit shows again what it showed, and has the keyboard back.
     void CloseWithoutChoice();
-    // Cancelled or nothing chosen: the edit shows again what it showed before the typing.
+    // Cancelled or nothing chosen: the edit shows again what it showed before the typing, or, where
+    // it takes a name its list does not hold, what was typed (no row chosen).
     void GiveValueBack();
+    // What was typed for the search (the input line's text, trimmed).
+    QString Typed() const;
     void showCurrentRow(int queryRow);
 
     QPointer<TInputEditBDE> m_edit;

@@ -128,6 +128,7 @@ TfrmZIZI_XGJJ00_ZJMXXX::TfrmZIZI_XGJJ00_ZJMXXX(const FundRules::YearMonth &month
     resize(900, 500);
     connect(btnPrint, &QPushButton::clicked, this, &TfrmZIZI_XGJJ00_ZJMXXX::btnPrintClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::accept);
+    DBGridEh1->setFocus(); // the list is what the window is for; the department's name is read-only
 }
 
 TfrmZIZI_XGJJ00_ZJMXXX::~TfrmZIZI_XGJJ00_ZJMXXX() = default;

@@ -91,7 +91,8 @@ void TFrmZIZI_SBKF00_ZD0000::ShowCurrent()
 void TFrmZIZI_SBKF00_ZD0000::showEvent(QShowEvent *event)
 {
     GridMaintenanceForm::showEvent(event);
-    edSXH000->setFocus(Qt::OtherFocusReason);
+    // The sequence number where it takes keys; in browse mode, where it is read-only, the list.
+    (edSXH000->isReadOnly() ? static_cast<QWidget *>(DBGridEh1) : edSXH000)->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmZIZI_SBKF00_ZD0000::Reload()

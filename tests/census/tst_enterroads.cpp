@@ -33,7 +33,10 @@
 #include "UnitZIZI_WDDW00_ZD0000.h"
 #include "UnitZIZI_ZCLB00_ZD0000.h"
 #include "UnitZIZI_ZCPM00_YLZD00.h"
+#include "RawSession.h"
+#include "TestServer.h"
 #include "WindowDriver.h"
+#include "WindowSystemKeys.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -45,8 +48,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -383,6 +388,94 @@ QStringList documentHead(Site &site, const QStringList &columns)
                               QStringLiteral(" from SB_RCK000 where RCKID0=:ID"),
                           {{QStringLiteral("ID"), site.document}});
 }
+
+// Lookups' first searches made late, as on a database server that a client just started meets:
+// sessions of another workstation hold the tables the searches read, and once a search waits for
+// its table, the keys typed meanwhile come (another program types them through the display), and
+// the table is let go. Keys typed before a lookup's list came are read before it, those typed
+// while its search waited after it, whatever the machine's speed.
+class LateSearches
+{
+public:
+    struct Search
+    {
+        QString view;                          // the lookup's view
+        QString table;                         // the table under it that is held
+        QList<QKeyCombination> typedMeanwhile; // typed once it waits
+    };
+    // The searches wait one after the other, in this order.
+    LateSearches(const QString &service, const QList<Search> &searches)
+        : m_thread([this, service, searches] {
+              std::vector<std::unique_ptr<RawSession>> holders;
+              for (const Search &search : searches) {
+                  holders.push_back(std::make_unique<RawSession>(service));
+                  holders.back()->exec(QStringLiteral("BEGIN"));
+                  holders.back()->exec(
+                      QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(search.table));
+                  if (m_failure.isEmpty())
+                      m_failure = holders.back()->error();
+              }
+              m_holding = true;
+              for (std::size_t i = 0; i < holders.size(); ++i) {
+                  RawSession &holder = *holders.at(i);
+                  if (m_failure.isEmpty() &&
+                      !holder.someoneWaitsFor(searches.at(i).table, searches.at(i).view,
+                                              WindowWait::kCeilingMs))
+                      m_failure = holder.error();
+                  if (m_failure.isEmpty() &&
+                      !WindowSystemKeys::typeAsAnotherProgram(searches.at(i).typedMeanwhile))
+                      m_failure = QStringLiteral("the keys typed meanwhile did not go through the display");
+                  holder.exec(QStringLiteral("ROLLBACK"));
+              }
+              m_done = true;
+          })
+    {
+        (void)WindowWait::until([this] { return m_holding || m_done; }, QStringLiteral("the tables held"));
+    }
+    ~LateSearches() { m_thread.join(); }
+    bool done() const { return m_done; }
+    // Why a search was not held, or the keys not typed while it waited; empty when they were.
+    QString failure() const { return m_done ? m_failure : QStringLiteral("still holding"); }
+
+private:
+    std::atomic<bool> m_holding = false;
+    std::atomic<bool> m_done = false;
+    QString m_failure;
+    std::thread m_thread;
+};
+
+// What reaches a list that is closed: a key the window system's keyboard gave it, or the keyboard
+// itself. A closed list holds no field, so what goes there is lost to the field the typist meant,
+// and the field that had the keyboard is left as if the user had gone to another window.
+class ClosedLists : public QObject
+{
+public:
+    ClosedLists() { qApp->installEventFilter(this); }
+    QStringList reached() const { return m_reached; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::FocusIn)
+            return false;
+        const QWidget *widget = nullptr;
+        if (watched->isWidgetType())
+            widget = static_cast<QWidget *>(watched);
+        else if (watched->isWindowType())
+            widget = QWidget::find(static_cast<QWindow *>(watched)->winId());
+        if (widget && widget->window()->windowType() == Qt::Popup && !widget->window()->isVisible())
+            m_reached << QStringLiteral("%1 to %2 of the closed %3")
+                             .arg(type == QEvent::FocusIn
+                                      ? QStringLiteral("the keyboard")
+                                      : QKeySequence(static_cast<QKeyEvent *>(event)->key()).toString(),
+                                  watched->objectName(), widget->window()->objectName());
+        return false;
+    }
+
+private:
+    QStringList m_reached;
+};
 
 } // namespace
 
@@ -1044,6 +1137,68 @@ private slots:
                                               {{QStringLiteral("ID"), site.document}});
                     },
                     true};
+    }
+
+    // The receipt's head and a line typed at 0 ms by its Enter road (Enter from the date, the three
+    // people by their initials, the type by Home, the invoice, its date, the asset by its initials,
+    // its quantity and price, 保存 by its letter), three receipts in a row, each while the first
+    // searches of its lookups wait on the server as a client just started meets them: Enter and the
+    // buyer's first letter typed before his list came, the rest up to the asset's first letters
+    // while the buyer's search waited, the rest while the asset's search waited. Every key goes
+    // where the typist meant it, none to a list closed meanwhile, and each receipt stored is the one
+    // typed. (增加 is pressed first: the new document draws its number from tables the searches read.)
+    void storedIsTypedAheadWhileTheFirstSearchWaits()
+    {
+        if (!WindowSystemKeys::available())
+            QSKIP("keys typed ahead go through the window system (the display lane)");
+        if (!TestServer::serverChosen())
+            QSKIP("the searches are held by the database server (OSTREL_TEST_ENGINE=server)");
+        Site site;
+        site.exec(QStringLiteral("update BM_SBBM00 set PYSM00='xdjhy' where SBID00=1001"));
+        site.commit();
+        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+        FillMainParamValues();
+        auto *window = site.child(new TfrmSB_RKDSR);
+        const auto receipts = [&site] {
+            return site.value(QStringLiteral("select count(*) from SB_RCK000 where DJLX00='1'")).toInt();
+        };
+        const ClosedLists closedLists;
+        for (int round = 1; round <= 3; ++round) {
+            const int before = receipts();
+            QString caption, detail, message;
+            site.expectErrorDialog(&caption, &detail, &message); // (none may come)
+            site.focus("EditRKDH");
+            pressByAlt(site, Qt::Key_A);
+            WAIT_COMPARE(window->Mode(), int(StockEntryForm::ModeAdd));
+            WAIT_COMPARE(site.focusedName(), QStringLiteral("DtpDJRQ"));
+            WindowWait::settle();
+            const QString invoice = QStringLiteral("FP00%1").arg(round);
+            LateSearches late(
+                site.path(),
+                {{QStringLiteral("vw_SB_YGBM00"), QStringLiteral("BM_YGBM00"),
+                  WindowSystemKeys::keysOf(QStringLiteral("cg\rwys\r"))
+                      << QKeyCombination(Qt::Key_Home)
+                      << WindowSystemKeys::keysOf(QStringLiteral("\rkgy\r%1\r20260105\rxd").arg(invoice))},
+                 {QStringLiteral("vw_SB_SBBM00"), QStringLiteral("BM_SBBM00"),
+                  WindowSystemKeys::keysOf(QStringLiteral("jhy\r\r\r2\r100\r"))
+                      << QKeyCombination(Qt::AltModifier, Qt::Key_S)}});
+            site.typeAhead(QStringLiteral("\rl"));
+            WAIT_VERIFY(late.done());
+            QCOMPARE(late.failure(), QString());
+            WAIT_VERIFY(receipts() > before || !site.shown().isEmpty() || !caption.isEmpty());
+            QCOMPARE(caption + message + detail, QString());
+            QCOMPARE(site.lastText(), QString());
+            QCOMPARE(closedLists.reached(), QStringList());
+            WAIT_COMPARE(window->Mode(), int(StockEntryForm::ModeBrowse));
+            QCOMPARE(
+                site.storedRow(QStringLiteral("select ") +
+                                   joined({"h.CBR000", "h.YSR000", "h.LXID00", "h.BGY000", "l.FPH000",
+                                           "l.FPRQ00", "l.ZWPM00", "l.SL0000", "l.DJ0000"}) +
+                                   QStringLiteral(" from SB_RCK000 h, SB_RCKMX0 l where l.RCKID0=h.RCKID0 "
+                                                  "and h.RCKID0=:ID"),
+                               {{QStringLiteral("ID"), window->CurrentId()}}),
+                (QStringList{"1011", "1012", "1", "1002", invoice, "20260105", "心电监护仪", "2", "100"}));
+        }
     }
 
     void storedIsTyped()

@@ -118,6 +118,27 @@ QString nameOf(const QObject *object)
                                           : object->objectName();
 }
 
+// Whether what is typed into the control goes in: a field shown read-only (a card number that no
+// mode lets the user change) takes the keyboard but drops every key.
+bool takesKeys(const QWidget *control)
+{
+    // (The line edit inside a date, number or editable list field answers for that field.)
+    if (control->parentWidget() && (qobject_cast<const QAbstractSpinBox *>(control->parentWidget()) ||
+                                    qobject_cast<const QComboBox *>(control->parentWidget())))
+        control = control->parentWidget();
+    if (const auto *line = qobject_cast<const QLineEdit *>(control))
+        return !line->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control))
+        return !spin->isReadOnly();
+    if (const auto *box = qobject_cast<const QComboBox *>(control))
+        return !box->isEditable() || !box->lineEdit() || !box->lineEdit()->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(control))
+        return !text->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(control))
+        return !plain->isReadOnly();
+    return true;
+}
+
 // What the user sees of one window, as a list of findings.
 struct Look
 {
@@ -796,9 +817,10 @@ private slots:
     }
 
     // Every registered window, the windows other windows open, and the record windows as the hub
-    // opens them on a record in use (修改): shown and given the keyboard as the program shows them,
-    // the keyboard is on an enabled, visible control of the window, so that what is typed goes in
-    // and Enter moves on from there.
+    // opens them on a record in use (修改) and as the queries show them (查询): shown and given the
+    // keyboard as the program shows them, the keyboard is on an enabled, visible control of the
+    // window that takes keys (no field shown read-only in the window's mode), so that what is typed
+    // first goes in and Enter moves on from there.
     void everyWindowOpensWithTheKeyboardOnAControl()
     {
         CensusSite site;
@@ -812,7 +834,7 @@ private slots:
             // without any control, an empty dialog, keeps the keyboard itself.)
             const auto control = [](const QWidget *w) {
                 return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
-                       !qobject_cast<const QScrollArea *>(w);
+                       !qobject_cast<const QScrollArea *>(w) && takesKeys(w);
             };
             const QList<QWidget *> children = window->findChildren<QWidget *>();
             const bool hasControls = std::any_of(children.cbegin(), children.cend(), control);
@@ -849,14 +871,16 @@ private slots:
         inUse.Open();
         const qint64 record = inUse.Fields(0).AsInteger();
         QVERIFY(record > 0);
-        for (const bool nonDepreciating : {false, true}) {
-            std::unique_ptr<TfrmZIZI_DAXX00_EDIT00> window(nonDepreciating ? new TfrmZIZI_DAXX00_EDIT01
-                                                                           : new TfrmZIZI_DAXX00_EDIT00);
-            window->SetMode(QStringLiteral("修改"));
-            window->LoadRecord(record);
-            window->show();
-            look(QLatin1String(window->metaObject()->className()), window.get());
-        }
+        for (const QString &mode : {QStringLiteral("修改"), QStringLiteral("查询")})
+            for (const bool nonDepreciating : {false, true}) {
+                std::unique_ptr<TfrmZIZI_DAXX00_EDIT00> window(nonDepreciating ? new TfrmZIZI_DAXX00_EDIT01
+                                                                               : new TfrmZIZI_DAXX00_EDIT00);
+                window->SetMode(mode);
+                window->LoadRecord(record);
+                window->show();
+                look(QLatin1String(window->metaObject()->className()) + QLatin1Char(' ') + mode,
+                     window.get());
+            }
         findings.removeDuplicates();
         for (const QString &finding : std::as_const(findings))
             qInfo().noquote() << finding;

@@ -13,6 +13,7 @@
 #include "FundRules.h"
 #include "MaintenanceProc.h"
 #include "MessageDialogs.h"
+#include "RawSession.h"
 #include "RegisterInvariants.h"
 #include "RepairRules.h"
 #include "ServerService.h"
@@ -35,78 +36,6 @@
 #include <thread>
 
 namespace {
-
-// A session of another workstation straight through the server's driver, used only in the thread
-// that makes it: it takes what the dialect does not (table locks, FOR UPDATE, the server's own
-// settings).
-class RawSession
-{
-public:
-    explicit RawSession(const QString &service) : m_name(QStringLiteral("raw-%1").arg(++s_sessions))
-    {
-        const std::optional<ServerService> s = ServerService::parse(service);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        db.setHostName(s->host);
-        if (s->port)
-            db.setPort(s->port);
-        db.setDatabaseName(s->dbname);
-        db.setUserName(s->user);
-        if (!db.open())
-            m_error = db.lastError().text();
-    }
-    ~RawSession()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    RawSession(const RawSession &) = delete;
-    RawSession &operator=(const RawSession &) = delete;
-
-    // Runs the statement with its values bound in order; its first value. A failure is kept
-    // (error()) and gives an invalid value.
-    QVariant exec(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery query(QSqlDatabase::database(m_name, false));
-        // the server prepares no BEGIN, LOCK or ROLLBACK: only a statement with values goes prepared
-        bool done = false;
-        if (values.isEmpty()) {
-            done = query.exec(sql);
-        } else {
-            query.prepare(sql);
-            for (const QVariant &value : values)
-                query.addBindValue(value);
-            done = query.exec();
-        }
-        if (!done) {
-            m_error = sql + QStringLiteral(": ") + query.lastError().text();
-            return {};
-        }
-        return query.next() ? query.value(0) : QVariant();
-    }
-    qint64 pid() { return exec(QStringLiteral("SELECT pg_backend_pid()")).toLongLong(); }
-    // Whether the session waits for a lock another one holds, once it does; false when it has not
-    // after a minute.
-    bool waitsForALock(qint64 session)
-    {
-        const QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired()) {
-            if (exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ? AND "
-                                    "wait_event_type = 'Lock'"),
-                     {session})
-                    .toInt() == 1)
-                return true;
-            QThread::msleep(5);
-        }
-        m_error = QStringLiteral("session %1 waited for no lock").arg(session);
-        return false;
-    }
-    QString error() const { return m_error; }
-
-private:
-    static inline std::atomic<int> s_sessions = 0;
-    QString m_name;
-    QString m_error;
-};
 
 // Counts the units of work run again after a conflict, as UnitOfWork tells its log.
 class RunsAgain

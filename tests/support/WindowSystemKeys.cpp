@@ -79,6 +79,81 @@ quint32 keysymOf(Qt::Key key)
     }
 }
 
+// The keyboard's map of an X server: which key code gives a keysym, and whether with Shift.
+class KeyMap
+{
+public:
+    explicit KeyMap(xcb_connection_t *connection)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(connection);
+        m_minCode = setup->min_keycode;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
+        if (!mapping)
+            return;
+        m_perCode = mapping->keysyms_per_keycode;
+        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+        const int length = xcb_get_keyboard_mapping_keysyms_length(mapping);
+        m_keysyms.reserve(length);
+        for (int i = 0; i < length; ++i)
+            m_keysyms << keysyms[i];
+        free(mapping);
+    }
+    bool read() const { return m_perCode > 0; }
+
+    // The key code and whether Shift gives the keysym; code 0 when no key gives it.
+    std::pair<xcb_keycode_t, bool> keyFor(quint32 keysym) const
+    {
+        for (int level = 0; level < 2 && level < m_perCode; ++level)
+            for (int code = 0; code * m_perCode < m_keysyms.size(); ++code)
+                if (m_keysyms.at(code * m_perCode + level) == keysym)
+                    return {xcb_keycode_t(m_minCode + code), level == 1};
+        return {0, false};
+    }
+
+    // A stroke as a finger types it: the modifiers held (Shift too where the keysym needs it), the key
+    // down and up, the modifiers let go in the other order; each a key code and whether it goes down.
+    // Empty when the keyboard lacks one of them.
+    QList<std::pair<xcb_keycode_t, bool>> stroke(quint32 keysym, Qt::KeyboardModifiers modifiers) const
+    {
+        const auto [code, shifted] = keysym ? keyFor(keysym) : std::pair<xcb_keycode_t, bool>{};
+        if (shifted)
+            modifiers |= Qt::ShiftModifier;
+        QList<xcb_keycode_t> held;
+        for (const auto &[modifier, heldKey] :
+             {std::pair{Qt::ControlModifier, Qt::Key_Control}, std::pair{Qt::AltModifier, Qt::Key_Alt},
+              std::pair{Qt::ShiftModifier, Qt::Key_Shift}})
+            if (modifiers & modifier)
+                held << keyFor(keysymOf(heldKey)).first;
+        if (!code || held.contains(0))
+            return {};
+        QList<std::pair<xcb_keycode_t, bool>> events;
+        for (const xcb_keycode_t modifier : std::as_const(held))
+            events.append({modifier, true});
+        events.append({code, true});
+        events.append({code, false});
+        for (auto it = held.crbegin(); it != held.crend(); ++it)
+            events.append({*it, false});
+        return events;
+    }
+
+private:
+    int m_minCode = 0;
+    int m_perCode = 0;
+    QVector<quint32> m_keysyms;
+};
+
+// The keysym a character types: "\r" Enter, "\t" Tab; 0 for none.
+quint32 keysymOfChar(QChar c)
+{
+    if (c == QLatin1Char('\r'))
+        return keysymOf(Qt::Key_Return);
+    if (c == QLatin1Char('\t'))
+        return keysymOf(Qt::Key_Tab);
+    return c.unicode() >= 0x20 && c.unicode() < 0x7f ? c.unicode() : 0;
+}
+
 // The program's connection to the X server, the keyboard's map, and a window of our own to which
 // a message goes after each key: the server sends events to one program in the order it made
 // them, so once that message has come back the key has come before it (or gone to another
@@ -104,15 +179,7 @@ public:
         return keyboard;
     }
 
-    // The key code and whether Shift gives the keysym; code 0 when no key gives it.
-    std::pair<xcb_keycode_t, bool> keyFor(quint32 keysym) const
-    {
-        for (int level = 0; level < 2 && level < m_perCode; ++level)
-            for (int code = 0; code * m_perCode < m_keysyms.size(); ++code)
-                if (m_keysyms.at(code * m_perCode + level) == keysym)
-                    return {xcb_keycode_t(m_minCode + code), level == 1};
-        return {0, false};
-    }
+    const KeyMap &map() const { return m_map; }
 
     void send(xcb_keycode_t code, bool press, bool wait = true)
     {
@@ -146,25 +213,12 @@ public:
     }
 
 private:
-    explicit Keyboard(xcb_connection_t *connection) : m_connection(connection)
+    explicit Keyboard(xcb_connection_t *connection) : m_connection(connection), m_map(connection)
     {
         const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(connection, &xcb_test_id);
-        if (!xtest || !xtest->present)
+        if (!xtest || !xtest->present || !m_map.read())
             return;
         const xcb_setup_t *setup = xcb_get_setup(connection);
-        m_minCode = setup->min_keycode;
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
-            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
-        if (!mapping)
-            return;
-        m_perCode = mapping->keysyms_per_keycode;
-        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
-        const int length = xcb_get_keyboard_mapping_keysyms_length(mapping);
-        m_keysyms.reserve(length);
-        for (int i = 0; i < length; ++i)
-            m_keysyms << keysyms[i];
-        free(mapping);
 
         const QByteArray name("OSTREL_KEY_DELIVERED");
         xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
@@ -257,9 +311,7 @@ private:
     bool m_ready = false;
     quint32 m_presses = 0;     // key presses the server gave the program's windows
     quint32 m_pressesSent = 0; // key presses sent
-    int m_minCode = 0;
-    int m_perCode = 0;
-    QVector<quint32> m_keysyms;
+    KeyMap m_map;
     xcb_atom_t m_atom = XCB_NONE;
     xcb_window_t m_marker = XCB_NONE;
     quint32 m_sent = 0;
@@ -279,7 +331,7 @@ bool send(Qt::Key key, bool press, bool wait)
     Keyboard *keyboard = Keyboard::instance();
     const quint32 keysym = keysymOf(key);
     const auto [code, shifted] =
-        keyboard && keysym ? keyboard->keyFor(keysym) : std::pair<xcb_keycode_t, bool>{};
+        keyboard && keysym ? keyboard->map().keyFor(keysym) : std::pair<xcb_keycode_t, bool>{};
     if (!code)
         return false;
     keyboard->send(code, press, wait);
@@ -294,24 +346,17 @@ void waitForKeys()
 
 namespace {
 
+bool typeStroke(Keyboard *keyboard, quint32 keysym, Qt::KeyboardModifiers modifiers, bool wait)
+{
+    const auto events = keyboard->map().stroke(keysym, modifiers);
+    for (const auto &[code, press] : events)
+        keyboard->send(code, press, wait);
+    return !events.isEmpty();
+}
+
 bool typeOne(Keyboard *keyboard, QChar c, bool wait)
 {
-    const quint32 keysym = c == QLatin1Char('\r')   ? keysymOf(Qt::Key_Return)
-                           : c == QLatin1Char('\t') ? keysymOf(Qt::Key_Tab)
-                                                    : c.unicode();
-    if (keysym == c.unicode() && (c.unicode() < 0x20 || c.unicode() >= 0x7f))
-        return false;
-    const auto [code, shifted] = keyboard->keyFor(keysym);
-    const auto [shift, unused] = keyboard->keyFor(kShiftKeysym);
-    if (!code || (shifted && !shift))
-        return false;
-    if (shifted)
-        keyboard->send(shift, true, wait);
-    keyboard->send(code, true, wait);
-    keyboard->send(code, false, wait);
-    if (shifted)
-        keyboard->send(shift, false, wait);
-    return true;
+    return typeStroke(keyboard, keysymOfChar(c), {}, wait);
 }
 
 } // namespace
@@ -340,24 +385,46 @@ bool typeAhead(const QString &text)
 bool keyAhead(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     Keyboard *keyboard = Keyboard::instance();
-    if (!keyboard)
-        return false;
-    QList<xcb_keycode_t> held;
-    for (const auto &[modifier, heldKey] :
-         {std::pair{Qt::ControlModifier, Qt::Key_Control}, std::pair{Qt::AltModifier, Qt::Key_Alt},
-          std::pair{Qt::ShiftModifier, Qt::Key_Shift}})
-        if (modifiers & modifier)
-            held << keyboard->keyFor(keysymOf(heldKey)).first;
-    const xcb_keycode_t code = keysymOf(key) ? keyboard->keyFor(keysymOf(key)).first : 0;
-    if (!code || held.contains(0))
-        return false;
-    for (const xcb_keycode_t modifier : std::as_const(held))
-        keyboard->send(modifier, true, false);
-    keyboard->send(code, true, false);
-    keyboard->send(code, false, false);
-    for (auto it = held.crbegin(); it != held.crend(); ++it)
-        keyboard->send(*it, false, false);
-    return true;
+    return keyboard && typeStroke(keyboard, keysymOf(key), modifiers, false);
+}
+
+bool typeAsAnotherProgram(const QList<QKeyCombination> &keys)
+{
+    // (Its own connection: the program's may be busy, and this may run in a thread of its own.)
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    bool typed = !xcb_connection_has_error(connection);
+    const xcb_query_extension_reply_t *xtest =
+        typed ? xcb_get_extension_data(connection, &xcb_test_id) : nullptr;
+    typed = typed && xtest && xtest->present;
+    const KeyMap map(connection);
+    for (const QKeyCombination &key : keys) {
+        const auto events = typed ? map.stroke(keysymOf(key.key()), key.keyboardModifiers())
+                                  : QList<std::pair<xcb_keycode_t, bool>>{};
+        typed = typed && !events.isEmpty();
+        for (const auto &[code, press] : events)
+            xcb_test_fake_input(connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME,
+                                XCB_NONE, 0, 0, 0);
+    }
+    // A request answered comes after every key before it: the server has taken them all.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+    return typed;
+}
+
+QList<QKeyCombination> keysOf(const QString &text)
+{
+    QList<QKeyCombination> keys;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r'))
+            keys << QKeyCombination(Qt::Key_Return);
+        else if (c == QLatin1Char('\t'))
+            keys << QKeyCombination(Qt::Key_Tab);
+        else if (c.isUpper() && c.unicode() < 0x7f)
+            keys << QKeyCombination(Qt::ShiftModifier, Qt::Key(c.unicode()));
+        else
+            keys << QKeyCombination(Qt::Key(c.toUpper().unicode()));
+    }
+    return keys;
 }
 
 bool typePathAhead(const QString &path)
@@ -405,6 +472,14 @@ bool typeAhead(const QString &)
 bool keyAhead(Qt::Key, Qt::KeyboardModifiers)
 {
     return false;
+}
+bool typeAsAnotherProgram(const QList<QKeyCombination> &)
+{
+    return false;
+}
+QList<QKeyCombination> keysOf(const QString &)
+{
+    return {};
 }
 bool typePathAhead(const QString &)
 {

@@ -6,6 +6,8 @@
 // focus to — and Qt then to that window's focus widget. A key typed while no window of the program
 // has the keyboard is lost, as it is for the user. Each call returns once the server has handed
 // the key on (the program's own windows have then taken it).
+#include <QKeyCombination>
+#include <QList>
 #include <QString>
 #include <Qt>
 
@@ -38,6 +40,15 @@ bool typePathAhead(const QString &path);
 // typeAhead types its characters: the next key goes straight after it. False when the keyboard has
 // no key for one of them.
 bool keyAhead(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+
+// Types the keys as another program on the display types them (xdotool): through a connection of its
+// own to the X server, so that it may run in a thread of its own while the program is busy (in a
+// statement the server holds); each key down and up with its modifiers held. Returns once the
+// server has taken every key: the program reads them after whatever the server sent it before.
+// False off the xcb platform or when the keyboard lacks a key.
+bool typeAsAnotherProgram(const QList<QKeyCombination> &keys);
+// The keys that type the text: its characters, "\r" Enter, "\t" Tab.
+QList<QKeyCombination> keysOf(const QString &text);
 
 // Gives the keyboard to whichever window is under the pointer, at the X server's own time, as a
 // window manager whose keyboard follows the pointer does when the window that had it goes away: a

@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -245,6 +246,7 @@ void TfrmZIZI_DAXX00_INFO01::build()
     LookupEdits::setUpLookup(edCSCJ00, QStringLiteral("VW_BM_SBSCCJ"),
                              LookupEdits::lookupFields(kMakerFields), QStringLiteral("SCCJBH"),
                              QStringLiteral("SCCJZW"));
+    edCSCJ00->AcceptsTypedName = true; // a maker named anew is added at the save
     edCSCJ00->hide();
     edZLDJ00 = combo("质量等级", "edZLDJ00");
     edZLDJ00->setEditable(false);
@@ -892,13 +894,16 @@ bool TfrmZIZI_DAXX00_INFO01::eventFilter(QObject *watched, QEvent *event)
             LoginState.HospitalName == QLatin1String("Quenmoor") && key->key() != Qt::Key_Space;
         if (plainText)
             return false;
+        // The lookup laid over the field begins with the key typed, as typed into it: its list opens
+        // for it, and what is typed on goes there.
         edCSCJ00->setGeometry(edCSCJ01->geometry());
         edCSCJ00->ResultList.clear();
-        edCSCJ00->setText(key->text().trimmed());
+        edCSCJ00->clear();
         edCSCJ00->show();
         edCSCJ00->raise();
         edCSCJ00->setFocus();
-        edCSCJ00->setCursorPosition(edCSCJ00->text().size());
+        QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(edCSCJ00, &typed);
         return true;
     }
     auto *box = qobject_cast<QComboBox *>(watched);

@@ -1,10 +1,15 @@
 #include "FocusKeeper.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,6 +28,26 @@ bool isOwnWindow(const QWidget *window)
 {
     return window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip &&
            window->windowType() != Qt::Desktop;
+}
+
+// A field shown read-only in the window's mode takes the keyboard but drops every key typed.
+bool readOnlyField(const QWidget *widget)
+{
+    // (The line edit inside a date, number or editable list field answers for that field.)
+    if (const QWidget *parent = widget->parentWidget();
+        parent && (qobject_cast<const QAbstractSpinBox *>(parent) || qobject_cast<const QComboBox *>(parent)))
+        widget = parent;
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return line->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
+        return spin->isReadOnly();
+    if (const auto *box = qobject_cast<const QComboBox *>(widget))
+        return box->isEditable() && box->lineEdit() && box->lineEdit()->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+        return text->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return plain->isReadOnly();
+    return false;
 }
 
 // The child window of the main window that holds the widget.
@@ -115,7 +140,7 @@ private:
         QWidget *scope = scopeOf(old);
         if (now && (now == scope || scope->isAncestorOf(now)))
             return;
-        m_pending.append(Pending{scope, old});
+        m_pending.append(Pending{scope, old, false});
         m_timer.start();
     }
 
@@ -124,18 +149,26 @@ private:
         m_timer.stop();
         const QList<Pending> pending = std::exchange(m_pending, {});
         for (const Pending &p : pending)
-            place(p.scope, p.from);
+            place(p.scope, p.from, p.opening);
     }
 
     // Gives the scope's next control the keyboard after `from`, unless the command put it on a
-    // control of the scope itself, or on purpose elsewhere (the child window it opened).
-    static void place(QWidget *scope, QWidget *from)
+    // control of the scope itself, or on purpose elsewhere (the child window it opened). A window
+    // just given its first control by the toolkit (`opening`) opens on the first one that takes
+    // keys: a field shown read-only in its mode (a card number no mode lets the user change) would
+    // drop what the user types first.
+    static void place(QWidget *scope, QWidget *from, bool opening = false)
     {
         if (!scope || !able(scope))
             return;
         QWidget *top = scope->window();
         QWidget *focus = top->focusWidget();
         if (focus && focus != top && able(focus)) {
+            if (opening && (focus == scope || scope->isAncestorOf(focus)) && readOnlyField(focus)) {
+                if (QWidget *typed = nextTakingKeys(scope, focus))
+                    typed->setFocus(Qt::TabFocusReason);
+                return;
+            }
             if (focus == scope || scope->isAncestorOf(focus))
                 return;
             // Another child window of the main window that has become the active one took it.
@@ -144,6 +177,16 @@ private:
                 return;
         }
         nextControl(scope, from)->setFocus(Qt::TabFocusReason);
+    }
+
+    // The first control of the scope after `from` in the Tab order that takes keys; none when only
+    // fields shown read-only follow.
+    static QWidget *nextTakingKeys(QWidget *scope, QWidget *from)
+    {
+        for (QWidget *w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
+            if (scope->isAncestorOf(w) && able(w) && (w->focusPolicy() & Qt::TabFocus) && !readOnlyField(w))
+                return w;
+        return nullptr;
     }
 
     // A window becomes active with its keyboard nowhere (on the window itself while a child
@@ -159,7 +202,7 @@ private:
         QWidget *focus = window->focusWidget();
         QWidget *scope = scopeOfWindow(window);
         if (!focus) {
-            m_pending.append(Pending{scope, nullptr});
+            m_pending.append(Pending{scope, nullptr, true});
             m_timer.start();
             return;
         }
@@ -172,6 +215,7 @@ private:
     {
         QPointer<QWidget> scope;
         QPointer<QWidget> from;
+        bool opening = false; // the window had given no control the keyboard yet
     };
     QList<Pending> m_pending;
     QTimer m_timer;

@@ -12,7 +12,10 @@
 // disable the next fields too, or put the cursor where the mode calls for), and before the next key
 // is read: a key typed right after the command goes there, never to the main window.
 // A window that becomes active with its keyboard nowhere (a dialog closed after its command
-// disabled the field) is given its next control the same way.
+// disabled the field) is given its next control the same way. A window that opens without putting
+// the keyboard anywhere itself opens on its first control that takes keys in its mode: where the
+// toolkit's first choice is a field shown read-only (a card number no mode lets the user change),
+// the keyboard goes on to the first control after it that takes keys.
 namespace FocusKeeper {
 
 // The application's one keeper (an event filter of the application and a watcher of the focus),

@@ -136,6 +136,8 @@ protected:
             deliveredAgain();
             return true;
         }
+        if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT)
+            return grabbedOrLetGo(static_cast<const xcb_focus_in_event_t *>(message));
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         Key key;
@@ -249,6 +251,20 @@ private:
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Queue::sendAgain);
         QCoreApplication::instance()->installNativeEventFilter(this);
         qApp->installEventFilter(this);
+    }
+
+    // A popup of the program (a lookup's list, a menu, a combo box's list) takes the keyboard by a grab
+    // while it is open, and the toolkit hands it the keys whichever window of the program the window
+    // system sends them to. The grab moves no focus: the window that has the keyboard has it again
+    // when the grab ends. But the window system tells of a grab and its end as the keyboard going to
+    // the popup and back, in its queue behind the keys typed before, and keys typed ahead are read
+    // before those notices: the toolkit would then take a notice about a popup long closed (its grab
+    // begun while its search waited, say) for the keyboard going to it, make the closed popup the
+    // window the keys go to and the active one, and the field the typist was in would lose the
+    // keyboard and the keys after it. So the notices of a grab and of its end are passed over.
+    static bool grabbedOrLetGo(const xcb_focus_in_event_t *focus)
+    {
+        return focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB;
     }
 
     // A key let go too soon after its press for any keyboard to repeat it was let go by the typist:

@@ -15,6 +15,9 @@ class QWidget;
 // - A key let go and pressed again within 10 ms is the keyboard's own repeat to the toolkit. A key
 //   let go sooner after its press than any keyboard repeats it was let go by the typist (a quick
 //   typist's, a scanner's or a pasted Enter Enter): it is read as two keys, never as one held down.
+// - A keyboard grab (a popup of the program holds one while it is open) moves no focus: the window
+//   system's notices of a grab and of its end, which come behind the keys typed before them, are
+//   passed over, so that keys typed ahead never go to a popup that has closed meanwhile.
 // Elsewhere (offscreen, where every window shown is active at once) nothing is held.
 namespace KeyQueue {
 

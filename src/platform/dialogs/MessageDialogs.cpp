@@ -18,6 +18,8 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace MessageDialogs {
 
 namespace {
@@ -148,6 +150,38 @@ private:
     QPointer<const QWidget> m_shown;
 };
 
+// The window system's time of the last key the user typed that the program has read (0: none yet,
+// or keys that carry no time, as a test's own).
+class TypedKeys : public QObject
+{
+public:
+    static void watch()
+    {
+        static TypedKeys *watcher = nullptr;
+        if (!watcher && qApp) {
+            watcher = new TypedKeys(qApp);
+            qApp->installEventFilter(watcher);
+        }
+    }
+    static quint64 &last()
+    {
+        static quint64 time = 0;
+        return time;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && event->spontaneous())
+            if (const quint64 time = static_cast<QKeyEvent *>(event)->timestamp())
+                last() = std::max(last(), time);
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
 // Holds off the keys of the window system that reach a box in its first moment on the screen (see
 // setFirstMoment): they were typed for the window it came up over, and a box is answered only once
 // it was read. An application filter, so that it sees a key before the mnemonics, shortcuts and the
@@ -155,7 +189,7 @@ private:
 class FirstMoment : public QObject
 {
 public:
-    explicit FirstMoment(QWidget &shown) : m_shown(&shown)
+    explicit FirstMoment(QWidget &shown) : m_shown(&shown), m_typedBefore(TypedKeys::last())
     {
         m_since.start();
         qApp->installEventFilter(this);
@@ -185,14 +219,24 @@ protected:
         // is not held off.
         if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) ||
             (type == QEvent::KeyPress && !event->spontaneous()) ||
-            static_cast<QWidget *>(watched)->window() != m_shown || m_since.elapsed() >= firstMoment())
+            static_cast<QWidget *>(watched)->window() != m_shown ||
+            (m_since.elapsed() >= firstMoment() && !typedInTheMoment(*static_cast<QKeyEvent *>(event))))
             return false;
         event->accept(); // an override taken here leaves no shortcut to fire
         return true;
     }
 
 private:
+    // Typed, by the window system's clock, before the key that brought the box up or within the
+    // first moment after it, whenever it comes.
+    bool typedInTheMoment(const QKeyEvent &key) const
+    {
+        return m_typedBefore != 0 && key.timestamp() != 0 &&
+               key.timestamp() < m_typedBefore + quint64(firstMoment());
+    }
+
     QPointer<QWidget> m_shown;
+    const quint64 m_typedBefore;
     QElapsedTimer m_since;
     bool m_hadKeyboard = false;
 };
@@ -208,6 +252,11 @@ int &firstMomentMs()
 void setFirstMoment(int ms)
 {
     firstMomentMs() = ms;
+}
+
+void watchTypedKeys()
+{
+    TypedKeys::watch();
 }
 
 int firstMoment()

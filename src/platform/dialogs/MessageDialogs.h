@@ -45,10 +45,17 @@ int execDialog(QDialog &dialog, const QWidget *worksOn = nullptr);
 // and again from when it first gets the keyboard) was meant for that window: a box takes none then,
 // so that it is read before it is answered. A click answers at once, and keys the program sends a
 // widget itself are never held off. A dialog takes every key typed ahead (KeyQueue), from the first.
+// The moment is also counted on the typist's own clock, the window system's time that every key
+// carries: a key typed within it after the last key the program had read when the box came up (the
+// Tab that left the password field) is held off however late it is delivered (a busy machine, a
+// window manager slow to give the box the keyboard, keys the KeyQueue kept for it).
 // A script sets the moment to 0 while it is alive; a test of the moment sets its own.
 constexpr int kFirstMomentMs = 1000;
 void setFirstMoment(int ms);
 int firstMoment();
+// Notes the time of every key the user types from now on (once; WindowMnemonics::install calls
+// it), so that a box knows when the key that brought it up was typed.
+void watchTypedKeys();
 
 // Answers for a test. Only one script may be alive at a time.
 class Script

@@ -1,4 +1,5 @@
 #include "WindowMnemonics.h"
+#include "MessageDialogs.h"
 #include "KeyQueue.h"
 #include "WindowActivation.h"
 #include "FieldSelection.h"
@@ -172,11 +173,12 @@ void install()
         return;
     filter = new MnemonicFilter(qApp);
     qApp->installEventFilter(filter);
-    WindowKeys::install();     // Enter on a focused button, in the same windows
-    FieldSelection::install(); // a field moved to by a key or a step selects its text, as Tab does
-    FocusKeeper::install();    // the keyboard never left nowhere in them
-    WatchPopups();             // their menus and lists stay open under the pointer
-    KeyQueue::install();       // the keys typed ahead of a window kept for it, ahead of all these
+    WindowKeys::install();            // Enter on a focused button, in the same windows
+    FieldSelection::install();        // a field moved to by a key or a step selects its text, as Tab does
+    FocusKeeper::install();           // the keyboard never left nowhere in them
+    MessageDialogs::watchTypedKeys(); // a box tells the keys typed in its first moment
+    WatchPopups();                    // their menus and lists stay open under the pointer
+    KeyQueue::install();              // the keys typed ahead of a window kept for it, ahead of all these
 }
 
 Choice choose(QWidget *focus, int key)

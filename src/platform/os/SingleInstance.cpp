@@ -7,6 +7,9 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
+#include <unistd.h>
+#include <utility>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcInstance, "ostrel.os.instance")
@@ -14,12 +17,24 @@ Q_LOGGING_CATEGORY(lcInstance, "ostrel.os.instance")
 const QByteArray activateRequest = "activate\n";
 constexpr int socketTimeoutMs = 1000;
 
-QString runtimeFolder()
+// Where the lock and the socket of a name live, and what their names begin with: the user's runtime
+// folder, which the session names (XDG_RUNTIME_DIR) and only the user may enter; without one, the
+// temporary folder, which every user of the computer shares, the user's number in their names, so
+// that the copy another user runs there holds names of its own.
+std::pair<QString, QString> runtimeFolderAndName(const QString &name)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder;
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!folder.isEmpty())
+            return {folder, name};
+    }
+    return {QDir::tempPath(), name + QStringLiteral("-%1").arg(::getuid())};
+}
+
+QString runtimeFile(const QString &name, const QString &suffix)
+{
+    const auto [folder, fileName] = runtimeFolderAndName(name);
+    return QDir(folder).filePath(fileName + suffix);
 }
 
 } // namespace
@@ -35,12 +50,12 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::lockFilePath() const
 {
-    return QDir(runtimeFolder()).filePath(m_name + QStringLiteral(".lock"));
+    return runtimeFile(m_name, QStringLiteral(".lock"));
 }
 
 QString SingleInstance::socketPath() const
 {
-    return QDir(runtimeFolder()).filePath(m_name + QStringLiteral(".socket"));
+    return runtimeFile(m_name, QStringLiteral(".socket"));
 }
 
 bool SingleInstance::claim()

@@ -9,7 +9,8 @@ class QLockFile;
 
 // One running copy of the program per user and name: a lock file in the user's runtime folder
 // marks the running copy, and a local socket beside it lets a later copy ask the running one to
-// come to the front before it ends itself.
+// come to the front before it ends itself. Where the session names no runtime folder, both lie in
+// the temporary folder that all users share, named for the user.
 class SingleInstance : public QObject
 {
     Q_OBJECT

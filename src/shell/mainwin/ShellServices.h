@@ -26,6 +26,9 @@ struct ShellServiceHooks
     std::function<void(const QString &systemCode)> CheckSystemMessages;
     // Starts the poll for the user's messages. Empty: no poll.
     std::function<void()> InitMessageTimer;
+    // Stops it: at the logout, whose connection is closed until the next user has logged in (and
+    // the poll is started for him). Empty: nothing to stop.
+    std::function<void()> StopMessageTimer;
     // Adds the window tab bar to the main window. Empty: no tab bar.
     std::function<void(TfrmMain &)> CreateWindowTabBar;
     // Previews the print template with the id. Empty: template entries do nothing.

@@ -566,6 +566,9 @@ void TfrmMain::CopyBackground()
 int TfrmMain::ShowLogout(int mode)
 {
     BusyCursor busy;
+    // The previous user's poll ends here: the logout closes the connection it reads.
+    if (ShellServices.StopMessageTimer)
+        ShellServices.StopMessageTimer();
     OpenModal(QStringLiteral("TfrmLogout"), [mode](QWidget *dialog) { dialog->setProperty("Tag", mode); });
     if (LoginState.LoginOK) {
         if (ShellServices.CheckSystemMessages)

@@ -35,5 +35,6 @@ void InstallShellServices(ShellServiceHooks &hooks)
     hooks.CheckPasswordExpiry = CheckPasswordExpiry;
     hooks.CheckSystemMessages = CheckSystemMessages;
     hooks.InitMessageTimer = InitMessageTimer;
+    hooks.StopMessageTimer = StopMessageTimer;
     hooks.CreateWindowTabBar = [](TfrmMain &main) { CreateWindowTabBar(main); };
 }

@@ -222,6 +222,12 @@ void InitMessageTimer()
     pollTimer->start(settings.interval);
 }
 
+void StopMessageTimer()
+{
+    if (pollTimer)
+        pollTimer->stop();
+}
+
 void PollUserMessages()
 {
     if (!popup) {

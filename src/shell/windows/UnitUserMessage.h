@@ -67,6 +67,8 @@ private:
 // the poll timer with that interval (the timer of an earlier login is reused, so at most one poll
 // runs); when it is off, no poll runs.
 void InitMessageTimer();
+// Stops the poll (the logout), until InitMessageTimer starts it again.
+void StopMessageTimer();
 // The poll: looks for the logged-in user's unread messages and lights the pop-up's tray icon when
 // there are any. Creates the pop-up at the first poll. Errors are only logged.
 void PollUserMessages();

@@ -241,6 +241,7 @@ void NumberedEntryForm::BuildAssetGrid(const NumberedRows::AssetSource &source, 
     LookupEdits::setUpLookup(EditDAK, source.view, source.lookupFields, QStringLiteral("DAH000"),
                              QStringLiteral("SBMC00"));
     EditDAK->DispWinWidth = 600;
+    EditDAK->NothingFoundMessage = QStringLiteral("系统没有查找到满足条件的固定资产信息!");
     CellLookup lookup;
     lookup.field = QStringLiteral("SBMC00");
     lookup.edit = EditDAK;

@@ -180,6 +180,7 @@ void TfrmSB_CGJHSQ::BuildLookups()
                                                   {"GJMC00", "国别名称", 60, true},
                                                   {"CJID00", "内部号", 50, false}}),
                                     "CJBH00", "CJMC00");
+    EditCJMC->AcceptsTypedName = true; // a supplier named anew is added at the save
     AddCellLookup({QStringLiteral("CJMC00"), EditCJMC, &OpensOnSpace, QStringLiteral("YTID00"),
                    [this](const QStringList &c) {
                        SetLineField("CJID00", c.isEmpty() ? QVariant() : idOrNull(c.value(5)));

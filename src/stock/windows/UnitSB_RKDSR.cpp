@@ -256,6 +256,7 @@ void TfrmSB_RKDSR::BuildLookups()
                                                   {"GJMC00", "国别名称", 60, true},
                                                   {"CJID00", "内部号", 50, false}}),
                                     "CJBH00", "CJMC00");
+    EditCJMC->AcceptsTypedName = true; // a supplier named anew is added at the save
     AddCellLookup({QStringLiteral("CJMC00"), EditCJMC, &OpensOnSpace, QStringLiteral("HTH000"),
                    [this](const QStringList &c) {
                        SetLineField("CJID00", c.isEmpty() ? QVariant() : idOrNull(c.value(5)));
@@ -269,6 +270,7 @@ void TfrmSB_RKDSR::BuildLookups()
                                                   {"WBSM00", "五笔首码", 60, true},
                                                   {"CJID00", "内部号", 50, false}}),
                                     "SCCJBH", "SCCJZW");
+    EditSCCJ->AcceptsTypedName = true; // so is a manufacturer
     AddCellLookup({QStringLiteral("SCCJMC"), EditSCCJ, &OpensOnSpace, QStringLiteral("QGKSMC"),
                    [this](const QStringList &c) {
                        SetLineField("SCCJID", c.isEmpty() ? QVariant() : idOrNull(c.value(4)));

@@ -25,6 +25,7 @@
 #include "UnitMessage.h"
 #include "ValueChangeRules.h"
 #include "WindowDriver.h"
+#include "WindowMnemonics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,6 +82,8 @@ class TestRecordWindows : public QObject
     Q_OBJECT
 private slots:
     void modesAndTheValueLock();
+    void opensWhereWhatIsTypedGoesIn_data();
+    void opensWhereWhatIsTypedGoesIn();
     void saveKeepsHistoryAndClearsWhatWasEmptied();
     void zeroValueCannotDepreciate();
     void splitStaysUnlessADepartmentIsPicked();
@@ -140,6 +143,47 @@ void TestRecordWindows::modesAndTheValueLock()
     QCOMPARE(allowed->windowTitle(), QStringLiteral("资产档案修改"));
     QVERIFY(allowed->edGG0000->isReadOnly());
     QVERIFY(!allowed->edGRJ000->isReadOnly());
+}
+
+// The window opens with the keyboard on its first control that takes keys in its mode, never on the
+// card number, which no mode of this window lets the user change: what the clerk types first goes in. (In
+// 修改 the specification; in the stock window's mode, where the specification is read-only too, the price,
+// unlocked on a record without accumulated depreciation; in the view, where no field takes keys, the
+// using departments' button.)
+void TestRecordWindows::opensWhereWhatIsTypedGoesIn_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("variant");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("修改") << QStringLiteral("修改") << false << QStringLiteral("edGG0000")
+                          << QStringLiteral("G9");
+    // (where the asset name can be picked again, which gives a new card number, the card number
+    // takes keys)
+    QTest::newRow("修改, not depreciating")
+        << QStringLiteral("修改") << true << QStringLiteral("edDAH000") << QStringLiteral("C9");
+    QTest::newRow("建档") << QStringLiteral("建档") << false << QStringLiteral("edGRJ000")
+                          << QStringLiteral("99");
+    QTest::newRow("查询") << QStringLiteral("查询") << false << QStringLiteral("btnAddSYBM") << QString();
+}
+
+void TestRecordWindows::opensWhereWhatIsTypedGoesIn()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, variant);
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    WindowMnemonics::install(); // the program's keyboard rules, as its main window installs them
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    auto window = editWindow(record, mode, variant);
+    QVERIFY(WindowWait::activate(window.get()));
+    WAIT_COMPARE(WindowDriver::focusedName(), control);
+    if (typed.isEmpty())
+        return;
+    WindowDriver d(window.get());
+    d.type(typed);
+    QCOMPARE(d.textOf(control.toLatin1().constData()), typed);
 }
 
 void TestRecordWindows::saveKeepsHistoryAndClearsWhatWasEmptied()

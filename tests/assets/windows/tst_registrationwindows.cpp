@@ -17,6 +17,7 @@
 #include "Money.h"
 #include "SequenceStore.h"
 #include "PdfTools.h"
+#include "RegisterInvariants.h"
 #include "ReportPreviewDialog.h"
 #include "UnitZIZI_DAXX00_CIR001.h"
 #include "UnitZIZI_DAXX00_DETAIL.h"
@@ -128,6 +129,8 @@ private slots:
     void listsHoldOnlyTheirItems();
     void refusalAtTheFourthGivesTheButtonBack();
     void failedManufacturerLeavesNone();
+    void aMakerNotListedIsWhatWasTyped_data();
+    void aMakerNotListedIsWhatWasTyped();
     void accessoryRowsDeleteAndLimit();
     void splitDialogHoldsAHundredRows();
     void splitDialogIsTyped();
@@ -329,6 +332,49 @@ void TestRegistrationWindows::failedManufacturerLeavesNone()
     QVERIFY(id > 0);
     QCOMPARE(f.column(id, QStringLiteral("CJID00")), QString());
     QCOMPARE(f.count(QStringLiteral("select count(*) from BM_SBSCCJ where SCCJZW='未登记厂家'")), 0);
+}
+
+// A maker the list does not hold, typed into 出厂厂家 key by key: its list opens with the first key
+// and finds nothing; left by Enter, or by Tab and Escape, the field holds the whole name typed and
+// the keyboard goes on to 质量等级; 保存 adds the maker by that name and the record carries it.
+void TestRegistrationWindows::aMakerNotListedIsWhatWasTyped_data()
+{
+    QTest::addColumn<QList<int>>("leaving");
+    QTest::newRow("Enter") << QList<int>{Qt::Key_Return};
+    QTest::newRow("Tab, Escape") << QList<int>{Qt::Key_Tab, Qt::Key_Escape};
+}
+
+void TestRegistrationWindows::aMakerNotListedIsWhatWasTyped()
+{
+    QFETCH(QList<int>, leaving);
+    Fixture f;
+    f.open(QStringLiteral("3000"), QStringLiteral("1"));
+    f.focus("edCSCJ01");
+    f.type(QStringLiteral("zzmaker"));
+    auto *lookup = f.find<TInputEditBDE>("edCSCJ00");
+    QVERIFY(WindowWait::popupOpen(lookup->popup()));
+    WAIT_COMPARE(lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"))->text(),
+                 QStringLiteral("zzmaker"));
+    QCOMPARE(lookup->popup()->grid()->rowCount(), 0);
+    for (const int key : leaving)
+        f.key(Qt::Key(key));
+    WAIT_COMPARE(f.focusedName(), QStringLiteral("edZLDJ00"));
+    QCOMPARE(f.textOf("edCSCJ01"), QStringLiteral("zzmaker"));
+    QVERIFY(!lookup->isVisible());
+
+    f.yes();
+    f.no();
+    QTest::mouseClick(f.window->BtnConfirm, Qt::LeftButton);
+    const qint64 record =
+        f.value(QStringLiteral("select max(DAXXID) from SB_DA0000 where JDBZ00='2'")).toLongLong();
+    QVERIFY(record > 0);
+    QCOMPARE(f.value(QStringLiteral("select m.SCCJZW from SB_DA0000 d, BM_SBSCCJ m where m.CJID00=d.CJID00 "
+                                    "and d.DAXXID=:ID"),
+                     {{QStringLiteral("ID"), record}})
+                 .toString(),
+             QStringLiteral("zzmaker"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from BM_SBSCCJ where SCCJZW='zzmaker'")), 1);
+    QCOMPARE(RegisterInvariants::check(f.db()), QStringList());
 }
 
 void TestRegistrationWindows::accessoryRowsDeleteAndLimit()

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 
@@ -221,6 +222,48 @@ private slots:
                 QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
         });
         QCOMPARE(MessageDialogs::ask(question()), QMessageBox::No); // its default button
+    }
+
+    // The first moment counts on the typist's clock too: an Enter typed right after the key that
+    // brought the box up (the Tab that left the login's password field) is held off however late it
+    // reaches the box (a busy machine, a window manager slow to give the box the keyboard); an Enter
+    // typed once the moment was over answers it.
+    void aKeyTypedInTheFirstMomentIsHeldOffWhenItComesLate()
+    {
+        MessageDialogs::watchTypedKeys();
+        const auto typed = [](QWidget *to, Qt::Key key, quint64 time) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
+                            key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+            press.setTimestamp(time);
+            QSpontaneKeyEvent::setSpontaneous(&press); // as the window system delivers it
+            qApp->notify(to, &press);
+        };
+        const quint64 tab = 5000000; // the window system's time of the Tab
+        QLineEdit password;
+        password.show();
+        typed(&password, Qt::Key_Tab, tab);
+
+        MessageDialogs::Script script;
+        constexpr int moment = 100;
+        MessageDialogs::setFirstMoment(moment);
+        script.showReal();
+        bool upAfterTheLateEnter = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QElapsedTimer shown;
+            shown.start();
+            (void)WindowWait::until([&shown] { return shown.elapsed() > 2 * moment; },
+                                    QStringLiteral("the box's first moment over on the program's clock"));
+            QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+            typed(focus, Qt::Key_Return, tab + 30); // typed 30 ms after the Tab
+            upAfterTheLateEnter = box->isVisible();
+            typed(focus, Qt::Key_Return, tab + 30 + 2 * moment); // typed after the moment
+        });
+        QCOMPARE(MessageDialogs::ask(question()), QMessageBox::No); // the Enter typed after the moment
+        QVERIFY(upAfterTheLateEnter);
+        MessageDialogs::setFirstMoment(0);
     }
 
     void detailGoesBehindTheBox()

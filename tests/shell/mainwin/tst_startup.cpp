@@ -24,7 +24,13 @@
 #include <QSet>
 #include <QTimer>
 #include <QToolBar>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QScopeGuard>
 #include <functional>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -418,6 +424,37 @@ private slots:
         QTRY_COMPARE(activations, 1);
         first.release();
         QVERIFY(second.claim());
+    }
+
+    // Without a runtime folder of the session the lock lies in the temporary folder every user of
+    // the computer shares: it is the user's own there, so another user's running copy, which holds
+    // the program's name in that folder, does not stop this one.
+    void withoutARuntimeFolderEachUserHasHisOwnCopy()
+    {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray temporary = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            qputenv("TMPDIR", temporary);
+        });
+        QTemporaryDir shared;
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", shared.path().toLocal8Bit());
+        // (nor a folder of the user's own there: the toolkit's "runtime-" folder cannot be made)
+        const passwd *user = getpwuid(getuid());
+        QVERIFY(user);
+        QFile blocker(
+            QDir(shared.path()).filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name)));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QLockFile otherUsersCopy(QDir(shared.path()).filePath(QStringLiteral("OstrelTest.lock")));
+        QVERIFY(otherUsersCopy.tryLock(0));
+        SingleInstance mine(QStringLiteral("OstrelTest"));
+        QVERIFY(mine.claim());
+        QVERIFY(mine.claimed());
+        // and a second copy of the same user is still refused
+        SingleInstance again(QStringLiteral("OstrelTest"));
+        QVERIFY(!again.claim());
     }
 };
 

@@ -406,6 +406,8 @@ private:
         script.handleDialog([](QDialog &dialog) {
             auto &logout = static_cast<TfrmLogout &>(dialog);
             QVERIFY(WindowWait::activate(&logout));
+            // DEMO's poll has ended with his session: it would read over a closed connection
+            QVERIFY(!MessagePollTimer()->isActive());
             QCOMPARE(logout.edtUser->text(), QStringLiteral("DEMO"));
             logout.edtUser->setText(QStringLiteral("KG01"));
             logout.edtPasswd->setText(QStringLiteral("demo"));
@@ -420,6 +422,7 @@ private:
         QCOMPARE(DefaultLookupInputField, svPYM); // the demo keeper looks things up by pinyin
         QCOMPARE(main.StatusPanel(0)->text(), QStringLiteral("库管员"));
         QVERIFY(!main.Action(QStringLiteral("T_MXCX"))->isEnabled()); // KG01's rights
+        QVERIFY(MessagePollTimer()->isActive());                      // KG01's poll
         QCOMPARE(MessagePollTimer()->interval(), 10000);
 
         // --- the lock refuses DEMO's password and takes KG01's ---

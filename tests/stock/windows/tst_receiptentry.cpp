@@ -78,6 +78,7 @@ private slots:
     void editStatusRule();
     void postedMeanwhileIsNotRewritten();
     void supplierRegisteredOnce();
+    void aSupplierNotListedTypedInItsListIsKept();
     void failedSaveKeepsLinesAndSecondSaveStoresOnce();
     void deleteAnsweredNoShowsNewest();
     void deleteRemovesDocument();
@@ -800,6 +801,35 @@ void TestReceiptEntry::supplierRegisteredOnce()
     QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 3);
     QCOMPARE(value("select count(*) from BM_SBSCCJ").toInt(), 2);
     QCOMPARE(value("select count(*) from SB_RCKMX0 where CJID00=:ID", {{"ID", supplier}}).toInt(), 1);
+}
+
+// Space opens the supplier's list over the cell; a name typed there that the list does not hold,
+// left by Enter, is what the cell holds, the cursor goes on to 合同号, and 保存 adds the supplier by
+// that name, as for a name typed into the cell itself.
+void TestReceiptEntry::aSupplierNotListedTypedInItsListIsKept()
+{
+    open();
+    beginReceipt();
+    fillLine(0, 1, 100);
+    m_ui.focus(m_ui.grid());
+    m_ui.grid()->setCurrentCell(0, m_ui.column("CJMC00"));
+    m_ui.key(Qt::Key_Space);
+    auto *lookup = m_ui.find<TInputEditBDE>("EditCJMC");
+    QVERIFY(WindowWait::popupOpen(lookup->popup()));
+    m_ui.type(QStringLiteral("acme"));
+    WAIT_COMPARE(lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"))->text(),
+                 QStringLiteral("acme"));
+    QCOMPARE(lookup->popup()->grid()->rowCount(), 0);
+    m_ui.enter();
+    WAIT_VERIFY(!lookup->isVisible());
+    QCOMPARE(m_ui.cellText(0, "CJMC00"), QStringLiteral("acme"));
+    QCOMPARE(m_ui.grid()->currentColumn(), m_ui.column("HTH000"));
+    m_ui.click("BtnSave");
+    QCOMPARE(m_window->Mode(), 0);
+    QCOMPARE(
+        value("select count(*) from SB_RCKMX0 m, BM_CJ0000 s where s.CJID00=m.CJID00 and s.CJMC00='acme'")
+            .toInt(),
+        1);
 }
 
 void TestReceiptEntry::failedSaveKeepsLinesAndSecondSaveStoresOnce()

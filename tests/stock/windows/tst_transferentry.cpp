@@ -4,6 +4,7 @@
 // refuses (departments, persons typed but not chosen, repeated assets, a document posted meanwhile);
 // the user's own documents only; and the statements of its rows.
 #include "StockWindowFixture.h"
+#include "InputEditBDE.h"
 #include "WindowDriver.h"
 
 #include "RegisterInvariants.h"
@@ -87,6 +88,7 @@ private slots:
     void headIsChecked_data();
     void headIsChecked();
     void lineWithNothingFoundIsNoLine();
+    void anAssetTheLookupDoesNotFindIsSaid();
     void modificationWritesTheHeadIntoEveryRow();
     void postedDocumentIsNeitherModifiedNorDeleted();
     void aNumberTakenMeanwhileFailsTheSaveByName();
@@ -305,6 +307,30 @@ void TestTransferEntry::lineWithNothingFoundIsNoLine()
     QCOMPARE(f.lastText(), QStringLiteral("记录不能为空！"));
     QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeAdd));
     QCOMPARE(f.value(QStringLiteral("select count(*) from SB_DB0000")).toInt(), 0);
+}
+
+// Initials that match no asset the line may take: the list stays empty, and Enter, which would take
+// a row, says that nothing was found; the line keeps no asset.
+void TestTransferEntry::anAssetTheLookupDoesNotFindIsSaid()
+{
+    Fixture f;
+    f.open();
+    f.begin();
+    f.focus(f.grid());
+    f.grid()->setCurrentCell(f.grid()->rowCount() - 1, f.column("SBMC00"));
+    f.type(QStringLiteral("qqq"));
+    auto *lookup = f.find<TInputEditBDE>("EditDAK");
+    QVERIFY(WindowWait::popupOpen(lookup->popup()));
+    WAIT_COMPARE(lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"))->text(),
+                 QStringLiteral("qqq"));
+    QCOMPARE(lookup->popup()->grid()->rowCount(), 0);
+    f.ok();
+    f.enter();
+    QCOMPARE(f.shown().size(), 1);
+    QCOMPARE(f.lastText(), QStringLiteral("系统没有查找到满足条件的固定资产信息!"));
+    QCOMPARE(f.lastCaption(), QStringLiteral("提示"));
+    QCOMPARE(f.lastIcon(), QMessageBox::Warning);
+    QCOMPARE(f.cellText(f.grid()->rowCount() - 1, "DAH000"), QString());
 }
 
 void TestTransferEntry::modificationWritesTheHeadIntoEveryRow()
