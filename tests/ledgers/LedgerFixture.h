@@ -157,6 +157,23 @@ struct LedgerFixture : AssetFixture
         StockDoc::postScrap(number, date, kKeeper);
     }
 
+    // The record window's save that moves the record's 入账日期 to the day (yyyyMMdd): its refusal,
+    // empty when it saved; committed when saved, rolled back when refused.
+    QString moveBookingDate(qint64 record, const QString &to)
+    {
+        QVariantHash params{{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+                            {QStringLiteral("AD_DAXXID"), record},
+                            {QStringLiteral("AS_RZRQ00"), to},
+                            {QStringLiteral("AD_LRR000"), kKeeper}};
+        ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_REG000"), db(), params);
+        const QString refusal = params.value(QStringLiteral("AS_YHMSG0")).toString();
+        if (refusal.isEmpty())
+            commit();
+        else
+            db().rollback();
+        return refusal;
+    }
+
     // The card numbers of a receipt's records.
     QStringList cardsOf(qint64 receipt)
     {

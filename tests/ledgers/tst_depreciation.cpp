@@ -519,16 +519,7 @@ void TestDepreciation::bookingDateKeepsTheMonthsComputed()
     r.depreciates = depreciates;
     const qint64 record = f.addRecord(r);
     QCOMPARE(f.runMonth(2024, 3), QString()); // February
-    QVariantHash params{{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
-                        {QStringLiteral("AD_DAXXID"), record},
-                        {QStringLiteral("AS_RZRQ00"), to},
-                        {QStringLiteral("AD_LRR000"), kKeeper}};
-    ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_REG000"), f.db(), params);
-    QCOMPARE(params.value(QStringLiteral("AS_YHMSG0")).toString(), refusal);
-    if (refusal.isEmpty())
-        f.commit();
-    else
-        f.db().rollback();
+    QCOMPARE(f.moveBookingDate(record, to), refusal);
     QCOMPARE(f.AssetFixture::column(record, QStringLiteral("RZRQ00")), refusal.isEmpty() ? to : booked);
     const QStringList violations = RegisterInvariants::checkDepreciation(f.db());
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
@@ -562,16 +553,7 @@ void TestDepreciation::bookingDateStaysBeforeTheFirstChange()
            {{QStringLiteral("ID"), record}});
     f.commit();
     f.transferOn(QDate(2024, 2, 10), QStringLiteral("DB-1"), record, kWard, 302);
-    QVariantHash params{{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
-                        {QStringLiteral("AD_DAXXID"), record},
-                        {QStringLiteral("AS_RZRQ00"), to},
-                        {QStringLiteral("AD_LRR000"), kKeeper}};
-    ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_REG000"), f.db(), params);
-    QCOMPARE(params.value(QStringLiteral("AS_YHMSG0")).toString(), refusal);
-    if (refusal.isEmpty())
-        f.commit();
-    else
-        f.db().rollback();
+    QCOMPARE(f.moveBookingDate(record, to), refusal);
     QCOMPARE(f.AssetFixture::column(record, QStringLiteral("RZRQ00")),
              refusal.isEmpty() ? to : QStringLiteral("20240201"));
     const QStringList violations = RegisterInvariants::checkPostedWhereTheyStood(f.db());

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
@@ -495,5 +496,21 @@ bool hasKeyboard(const QWidget *)
 }
 
 #endif
+
+std::unique_ptr<QTimer> whenAFileDialogTakesKeys(std::function<void(QFileDialog *)> type)
+{
+    auto typist = std::make_unique<QTimer>();
+    typist->setInterval(10);
+    QTimer *timer = typist.get();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, type = std::move(type)] {
+        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!files || !WindowWait::takesKeys(files))
+            return;
+        timer->stop();
+        type(files);
+    });
+    typist->start();
+    return typist;
+}
 
 } // namespace WindowSystemKeys

@@ -7,9 +7,15 @@
 // has the keyboard is lost, as it is for the user. Each call returns once the server has handed
 // the key on (the program's own windows have then taken it).
 #include <QKeyCombination>
+#include <QTimer>
 #include <QList>
 #include <QString>
 #include <Qt>
+
+#include <functional>
+#include <memory>
+
+class QFileDialog;
 
 class QWidget;
 
@@ -36,6 +42,10 @@ bool typeAhead(const QString &text);
 // dialog that has the keyboard, as a quick typist does: Ctrl+A and the path with no pause, the name
 // completer's list coming up somewhere among the keys. Returns at once, as typeAhead does.
 bool typePathAhead(const QString &path);
+// Once a file dialog runs modally and has the keyboard, calls type with it from the dialog's own
+// loop (a modal dialog's keys are typed from within it); looks every hundredth of a second until
+// then, for as long as the caller keeps what it returns.
+[[nodiscard]] std::unique_ptr<QTimer> whenAFileDialogTakesKeys(std::function<void(QFileDialog *)> type);
 // Presses and lets go of the key with its modifiers held (Alt+A, Down) without waiting, as
 // typeAhead types its characters: the next key goes straight after it. False when the keyboard has
 // no key for one of them.

@@ -237,13 +237,7 @@ private slots:
         bool listOpen = false;
         bool closedByEscape = false;
         // (The dialog runs modally: the keys are typed from its own loop.)
-        QTimer typist;
-        typist.setInterval(10);
-        connect(&typist, &QTimer::timeout, this, [&] {
-            auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!files || !WindowWait::takesKeys(files))
-                return;
-            typist.stop();
+        const auto typist = WindowSystemKeys::whenAFileDialogTakesKeys([&](QFileDialog *files) {
             WindowSystemKeys::typePathAhead(folder + QLatin1Char('\r'));
             WindowSystemKeys::waitForKeys();
             WindowWait::until([&] { return files->directory().absolutePath() == folder; },
@@ -260,7 +254,6 @@ private slots:
             if (files->isVisible()) // the test goes on whatever the keys did
                 files->reject();
         });
-        typist.start();
         QCOMPARE(FileDialog::saveFileName(nullptr, QStringLiteral("数据保存为 "), QStringLiteral("ZIZI.DMP"),
                                           QString()),
                  QString());

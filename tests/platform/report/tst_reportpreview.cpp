@@ -236,13 +236,7 @@ private slots:
         script.showReal(); // the file dialog its 存为PDF opens
         bool typed = false;
         // (The file dialog runs inside the key that opened it: the path is typed from its own loop.)
-        QTimer typist;
-        typist.setInterval(10);
-        connect(&typist, &QTimer::timeout, this, [&] {
-            auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!files || !WindowWait::takesKeys(files))
-                return;
-            typist.stop();
+        const auto typist = WindowSystemKeys::whenAFileDialogTakesKeys([&](QFileDialog *files) {
             WindowSystemKeys::typePathAhead(file + QLatin1Char('\r'));
             WindowSystemKeys::keyAhead(Qt::Key_X, Qt::AltModifier);
             WindowSystemKeys::waitForKeys();
@@ -253,7 +247,6 @@ private slots:
         });
         QTimer::singleShot(0, this, [&] {
             if (WindowWait::activate(&preview)) {
-                typist.start();
                 WindowSystemKeys::keyAhead(Qt::Key_S, Qt::AltModifier);
                 WindowSystemKeys::waitForKeys();
                 WindowWait::until([&] { return !preview.isVisible(); }, QStringLiteral("the preview closed"));
