@@ -147,7 +147,7 @@ void TestRecordWindows::modesAndTheValueLock()
 
 // The window opens with the keyboard on its first control that takes keys in its mode, never on the
 // card number, which no mode of this window lets the user change: what the clerk types first goes in. (In
-// 修改 the specification; in the stock window's mode, where the specification is read-only too, the price,
+// 修改 规格; in the stock window's mode, where 规格 is read-only too, the price,
 // unlocked on a record without accumulated depreciation; in the view, where no field takes keys, the
 // using departments' button.)
 void TestRecordWindows::opensWhereWhatIsTypedGoesIn_data()
