@@ -313,7 +313,8 @@ QList<RoadRow> fileDialogRoads()
                                    "values (25, '报表25', 1, '0', 25, 0)"));
              c.exec(QStringLiteral("insert into BB_SQL000 (BBID00, XH0000, SQL000) "
                                    "values (25, 1, 'select 1 A from dual')"));
-             c.exec(QStringLiteral("insert into XT_XTMK00 (XTDM00, MKDM00, BZ0000) values ('0', '0@25', '1')"));
+             c.exec(
+                 QStringLiteral("insert into XT_XTMK00 (XTDM00, MKDM00, BZ0000) values ('0', '0@25', '1')"));
              c.commit();
              c.remember();
              c.login(0);
@@ -340,10 +341,14 @@ QList<RoadRow> fileDialogRoads()
          },
          QStringLiteral(".QR")},
         {"统计报表 导出文本",
-         [](Census &c, const std::function<void()> &choose) { reportPageExport(c, "exportTextAction", choose); },
+         [](Census &c, const std::function<void()> &choose) {
+             reportPageExport(c, "exportTextAction", choose);
+         },
          QString()},
         {"统计报表 导出CSV",
-         [](Census &c, const std::function<void()> &choose) { reportPageExport(c, "exportCsvAction", choose); },
+         [](Census &c, const std::function<void()> &choose) {
+             reportPageExport(c, "exportCsvAction", choose);
+         },
          QString()},
     };
 }
@@ -372,7 +377,8 @@ QList<WrittenFile> writtenFiles()
         {"platform/sheet/F1Print.cpp", 1, true, "a sheet printed to a file"},
         {"printing/UnitMZSF_PreviewSFRBB.cpp", 2, true, "the statistics report's text and CSV"},
         {"printing/SheetReport.cpp", 2, true, "the report designer's templates, by a report's template name"},
-        {"stock/windows/StocktakeRules.cpp", 2, true, "the stocktake's finance file, in the settings' folder"},
+        {"stock/windows/StocktakeRules.cpp", 2, true,
+         "the stocktake's finance file, in the settings' folder"},
         {"shell/UnitMessage.cpp", 1, true, "the error dialog's details printed"},
         {"platform/os/IniFile.cpp", 3, false, "the program's and the workstation's INI files"},
         {"platform/hisdb/HisDb.cpp", 2, false, "--init-db: a new database and its Login.INI"},
@@ -396,7 +402,8 @@ class TestChosenFiles : public QObject
 private slots:
     void init()
     {
-        if (TestServer::serverChosen() && QTest::currentTestFunction() != QLatin1String("nothingToRefuseOnTheServer"))
+        if (TestServer::serverChosen() &&
+            QTest::currentTestFunction() != QLatin1String("nothingToRefuseOnTheServer"))
             QSKIP("the server's database has no file on this workstation");
     }
 
@@ -430,12 +437,16 @@ private slots:
         for (const WrittenFile &listed : writtenFiles()) {
             const QString name = QLatin1String(listed.file);
             if (found.take(name) != listed.places)
-                wrong << QStringLiteral("%1: the places that write are no longer %2").arg(name).arg(listed.places);
+                wrong << QStringLiteral("%1: the places that write are no longer %2")
+                             .arg(name)
+                             .arg(listed.places);
             else if (listed.chosenPath && !asksTheCheck.value(name))
                 wrong << QStringLiteral("%1 writes a chosen path without DatabaseFiles::refusal").arg(name);
         }
         for (auto f = found.cbegin(); f != found.cend(); ++f)
-            wrong << QStringLiteral("%1 writes in %2 places the census does not know").arg(f.key()).arg(f.value());
+            wrong << QStringLiteral("%1 writes in %2 places the census does not know")
+                         .arg(f.key())
+                         .arg(f.value());
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 
@@ -562,7 +573,8 @@ private slots:
         c.ok(); // the refusal
         if (sheet) {
             GridPrint print;
-            QTest::mouseClick(print.window.findChild<QToolButton *>(QStringLiteral("ToolBtnPrint")), Qt::LeftButton);
+            QTest::mouseClick(print.window.findChild<QToolButton *>(QStringLiteral("ToolBtnPrint")),
+                              Qt::LeftButton);
         } else {
             ReportPreviewDialog preview;
             preview.setDocument(onePage());
@@ -627,10 +639,12 @@ private slots:
             designer.F1Book1->SetTextSRC(1, 1, 1, QStringLiteral("改过"));
             c.expectRefusalIn(true);
             designer.SaveClick();
-            QCOMPARE(c.value(QStringLiteral("select BBMB00 from XT_BBMC00 where BBXH00=2")).toByteArray(), stored);
+            QCOMPARE(c.value(QStringLiteral("select BBMB00 from XT_BBMC00 where BBXH00=2")).toByteArray(),
+                     stored);
         } else if (place == QLatin1String("模板预览 打印所有")) {
             TemplateFixture::addTemplate(c.db(), 901, QStringLiteral("标签"), QString());
-            TemplateFixture::addLabel(c.db(), 901, 1, QStringLiteral("标签"), QString(), QRect(100, 100, 1800, 100));
+            TemplateFixture::addLabel(c.db(), 901, 1, QStringLiteral("标签"), QString(),
+                                      QRect(100, 100, 1800, 100));
             c.commit();
             c.remember();
             CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
@@ -645,11 +659,13 @@ private slots:
             CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
             CurrentPrinter().setOutputFileName(c.file());
             c.script.handleDialog([](QDialog &dialog) {
-                QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
+                QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnPrint")),
+                                  Qt::LeftButton);
                 dialog.accept();
             });
             c.ok(); // 打印时出错！
-            ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错了"), QStringLiteral("第一行\n第二行"));
+            ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错了"),
+                             QStringLiteral("第一行\n第二行"));
         }
         QVERIFY2(c.refusalShown(), qPrintable(c.dialogText + c.lastText()));
         QCOMPARE(c.pending(), 0);

@@ -99,12 +99,14 @@ PrintDialog::PrintDialog(QPrinter *printer, QWidget *parent)
     m_currentPage->setVisible(false);
     setMinMax(1, 9999);
 
-    auto *copiesForm = new QFormLayout;
+    auto *copiesRow = new QHBoxLayout;
     m_copies->setRange(1, 999);
     m_copies->setValue(qMax(1, printer->copyCount()));
     auto *copiesLabel = new QLabel(QStringLiteral("份数(&C):"), this);
     copiesLabel->setBuddy(m_copies);
-    copiesForm->addRow(copiesLabel, m_copies);
+    copiesRow->addWidget(copiesLabel);
+    copiesRow->addWidget(m_copies);
+    copiesRow->addStretch();
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *print = buttons->addButton(QStringLiteral("打印(&P)"), QDialogButtonBox::AcceptRole);
@@ -116,7 +118,7 @@ PrintDialog::PrintDialog(QPrinter *printer, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(where);
     layout->addWidget(pages);
-    layout->addLayout(copiesForm);
+    layout->addLayout(copiesRow);
     layout->addWidget(buttons);
 
     connect(m_destination, &QComboBox::currentIndexChanged, this, &PrintDialog::destinationChosen);
