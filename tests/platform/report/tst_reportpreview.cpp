@@ -246,7 +246,8 @@ private slots:
                     typeInto(dialog, "toPageBox", to);
                 }
                 typeInto(dialog, "outputFileEdit", path);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QTest::keyClick(dialog.findChild<QWidget *>(QStringLiteral("outputFileEdit")),
+                                Qt::Key_Return);
                 if (dialog.isVisible()) // refused: the user gives up
                     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cancelButton")),
                                       Qt::LeftButton);
