@@ -795,7 +795,13 @@ private:
             if (kind == StockDoc::Kind::Transfer)
                 StockDoc::postTransfer(key.toString(), kKeeper);
             else if (kind == StockDoc::Kind::Scrapping)
-                StockDoc::postScrap(key.toString(), today(), kKeeper);
+                // on its scrap date, as the review passes the listed document's
+                StockDoc::postScrap(
+                    key.toString(),
+                    m_f.value(QStringLiteral("select min(BFRQ00) from SB_BF0000 where BFDH00 = :DH"),
+                              {{QStringLiteral("DH"), key}})
+                        .toString(),
+                    kKeeper);
             else
                 return StockDoc::postReturn(kind, key.toLongLong(), kKeeper, kStore);
         } catch (const DbError &e) {

@@ -2206,7 +2206,7 @@ QStringList RegisterInvariants::checkClosedMonths(HisConnection &connection)
     return violations;
 }
 
-// A scrapped or disposed record leaves the register on its scrap date (BFRQ00), by which the reports
+// A scrapped or disposed record leaves the register on its scrap date (its BFRQ00), by which the reports
 // of a month count it: a posting booked after a store's closing takes no record of the store out of
 // that month or an earlier one.
 QStringList RegisterInvariants::checkClosedScrapDates(HisConnection &connection)
@@ -2214,9 +2214,9 @@ QStringList RegisterInvariants::checkClosedScrapDates(HisConnection &connection)
     QStringList violations;
     for (const QVariantList &row : readRows(
              connection,
-             QStringLiteral("select c.CKBH00, c.TQNF00, c.TQYF00, c.JZXH00, d.DAH000, b.BFDH00, b.BFRQ00, "
+             QStringLiteral("select c.CKBH00, c.TQNF00, c.TQYF00, c.JZXH00, d.DAH000, b.BFDH00, d.BFRQ00, "
                             "b.JZXH00 from SB_YJJZ00 c, SB_BF0000 b, SB_DA0000 d where c.JCJSRQ is not null "
-                            "and b.BFDBZ0 = '2' and d.DAXXID = b.DAXXID and d.CKBH00 = c.CKBH00 and b.BFRQ00 "
+                            "and b.BFDBZ0 = '2' and d.DAXXID = b.DAXXID and d.CKBH00 = c.CKBH00 and d.BFRQ00 "
                             "<= c.JCJSRQ and b.JZXH00 > c.JZXH00 order by c.CKBH00, c.TQNF00, c.TQYF00, "
                             "b.JZXH00")))
         violations << QStringLiteral(

@@ -362,7 +362,17 @@ private:
             });
         }
         if (kind == QLatin1String("value change") || kind == QLatin1String("redepreciation")) {
-            const std::optional<qint64> id = oneOf(ids(registerSql));
+            // 重新折旧 of one the month just ended depreciated: its rows of the month go while the
+            // month stands open, between another workstation's fund summary and its 月结
+            const QDate ended = monthStart(1);
+            const std::optional<qint64> id = oneOf(
+                kind == QLatin1String("value change")
+                    ? ids(registerSql)
+                    : ids(valid +
+                              QStringLiteral("and KCBZ00 in ('1','2','3') and DAXXID in (select DAXXID from "
+                                             "SB_GDZCZJ where TQNF00 = :Y and TQYF00 = :M)") +
+                              newest,
+                          {{QStringLiteral("Y"), ended.year()}, {QStringLiteral("M"), ended.month()}}));
             if (!id)
                 return std::nullopt;
             // the value shown, raised or lowered by up to a tenth
@@ -496,11 +506,22 @@ private:
             return kind == QLatin1String("scrap")
                        ? call(m_db, QStringLiteral("SP_SB_BFDSH0"),
                               {{QStringLiteral("AD_BFDH00"), key},
-                               {QStringLiteral("AD_BFRQ00"), today()},
+                               // its scrap date, as the review passes the listed document's
+                               {QStringLiteral("AD_BFRQ00"), scrapDate(key)},
                                {QStringLiteral("ad_CZY000"), kKeeper}})
                        : call(m_db, QStringLiteral("SP_SB_DBDSH0"),
                               {{QStringLiteral("AS_DBDH00"), key}, {QStringLiteral("AD_SHR000"), kKeeper}});
         });
+    }
+
+    // The scrap date its rows were entered with.
+    QString scrapDate(const QVariant &number)
+    {
+        Query query(&m_db);
+        query.SetSQL(QStringLiteral("select min(BFRQ00) from SB_BF0000 where BFDH00 = :DH"));
+        query.setParam(QStringLiteral("DH"), number);
+        query.Open();
+        return query.IsEmpty() ? QString() : query.value(0, 0).toString();
     }
 
     QString firstName(const QString &sql)
