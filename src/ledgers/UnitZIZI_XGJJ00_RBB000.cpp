@@ -7,6 +7,7 @@
 #include "HisPublic.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
+#include "ModalGuard.h"
 #include "MoneyRoutines.h"
 #include "OracleFunctions.h"
 #include "ProcedureProgress.h"
@@ -556,10 +557,12 @@ void TfrmZIZI_XGJJ00_RBB000::TBtnYJClick()
         break;
     case FundRules::ClosingOutcome::Result::FiguresChanged: {
         // the summary again, as it was asked for, so that the user checks what the month now holds
-        ShowWarning(outcome.message);
         const Choice again{true, run.text(QStringLiteral("display")), QString(), false,
                            !run.text(QStringLiteral("second")).isEmpty()};
-        Summarize(month, again);
+        const ModalGuard guard(this);
+        ShowWarning(outcome.message);
+        if (guard)
+            Summarize(month, again);
         break;
     }
     case FundRules::ClosingOutcome::Result::SummaryRefused:
