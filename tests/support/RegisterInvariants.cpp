@@ -490,11 +490,11 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
 namespace {
 
 // The change lines of the assets (VW_SB_GDZCMX), each asset's in the order they were booked
-// (JZXH00; an asset whose lines are not all numbered by their stamps; the creation of a record
-// created directly first, though a move of its booking date books it anew; the two lines of a move
-// leave before they arrive). An asset is its first record and the cards a card change entered on it
-// (YDAXID): the lines of its cards follow each other. `cards` limits them to the assets of the
-// records given (all of their cards).
+// (JZXH00; those of an asset whose lines are not all numbered, by their stamps; the creation of a
+// record created directly first, though a move of its booking date books it anew; the two lines of
+// a move leave before they arrive). An asset is its first record and the cards a card change entered
+// on it (YDAXID): the lines of its cards follow each other. A scope of records limits them to the
+// assets of those records (all of their cards).
 struct AssetLine
 {
     qint64 asset = 0;
