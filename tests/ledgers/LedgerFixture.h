@@ -4,6 +4,7 @@
 // record windows leave them, for the depreciation run, the ledgers and the change lines.
 #include "../assets/AssetFixture.h"
 
+#include "DirectCreationRules.h"
 #include "Money.h"
 #include "OracleFunctions.h"
 #include "ServerDate.h"
@@ -237,6 +238,56 @@ struct LedgerFixture : AssetFixture
                   {QStringLiteral("RZRQ"), r.booked}});
         commit();
         return id;
+    }
+
+    // A monitor worth 10,000.00 created directly in use at 心内科 on the day, booked (入账日期) on
+    // the day or on an earlier one; returns its card.
+    QString createdDirectly(const QDate &day, const QDate &booked = QDate(),
+                            const QString &card = QStringLiteral("ZJ0001"))
+    {
+        const ServerDate server(day, QTime(9, 30));
+        const QString date = (booked.isValid() ? booked : day).toString(QStringLiteral("yyyyMMdd"));
+        DirectCreation::Request r;
+        r.record = DirectCreation::creationDefaults();
+        const QVariantHash values{{QStringLiteral("AD_SBID00"), 1001},
+                                  {QStringLiteral("AS_SBMC00"), QStringLiteral("心电监护仪")},
+                                  {QStringLiteral("AS_GG0000"), QStringLiteral("BSM-2301")},
+                                  {QStringLiteral("AS_XH0000"), QStringLiteral("A型")},
+                                  {QStringLiteral("AS_JLDW00"), QStringLiteral("台")},
+                                  {QStringLiteral("AD_SYNX00"), 6},
+                                  {QStringLiteral("AD_DJ0000"), 10000},
+                                  {QStringLiteral("AD_AZFY00"), 0},
+                                  {QStringLiteral("AD_FJFY00"), 0},
+                                  {QStringLiteral("AD_YZ0000"), 10000},
+                                  {QStringLiteral("AD_JZ0000"), 10000},
+                                  {QStringLiteral("AD_JCZL00"), 0},
+                                  {QStringLiteral("AD_QCZJ00"), 0},
+                                  {QStringLiteral("AD_SHJSZJ"), QStringLiteral("1")},
+                                  {QStringLiteral("AS_ZJFFMC"), QStringLiteral("平均年限法")},
+                                  {QStringLiteral("AD_YZJL00"), 1.39},
+                                  {QStringLiteral("AS_JJYT00"), QStringLiteral("医疗")},
+                                  {QStringLiteral("AS_JDLBMC"), QStringLiteral("购入")},
+                                  {QStringLiteral("AS_RZRQ00"), date},
+                                  {QStringLiteral("AS_QYRQ00"), date},
+                                  {QStringLiteral("AS_RKRQ00"), date},
+                                  {QStringLiteral("AS_CKRQ00"), date},
+                                  {QStringLiteral("AS_LRRQ00"), day.toString(QStringLiteral("yyyyMMdd"))},
+                                  {QStringLiteral("AD_XBJE00"), 0},
+                                  {QStringLiteral("AD_QTJFJE"), 0},
+                                  {QStringLiteral("AD_ZCJE00"), 10000}};
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            r.record.insert(it.key(), it.value());
+        r.assetCode = QStringLiteral("02010001");
+        r.firstCard = card;
+        r.firstFile = r.firstCard;
+        r.departments = {
+            {QString::number(kWard), QStringLiteral("心内科"), QStringLiteral("100"), QStringLiteral("1")}};
+        r.inUseDate = date;
+        r.amounts = {1000000, 0, 0, 1000000};
+        const DirectCreation::Outcome outcome = DirectCreation::save(r, &db());
+        if (!outcome.saved)
+            qFatal("direct creation refused: %s", qPrintable(outcome.message + outcome.detail));
+        return r.firstCard;
     }
 
     // SP_SB_DAXX00_KSSBTQ on the connection, committed; "" or the database's refusal (rolled back).

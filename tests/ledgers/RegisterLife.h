@@ -87,6 +87,7 @@ public:
         Stocktake,
         NextMonth,
         Depreciation,
+        LateRun,
         MonthEnd,
         MonthEndAfterAChange,
         CancelLast,
@@ -145,6 +146,7 @@ public:
             {Step::Stocktake, "stocktake with gains and losses", 2},
             {Step::NextMonth, "next month", 2},
             {Step::Depreciation, "depreciation of the months not yet run", 3},
+            {Step::LateRun, "a month run late after an issue and a return to the store", 2},
             {Step::MonthEnd, "month-end", 2},
             {Step::MonthEndAfterAChange,
              "month-end with a 重新折旧 or a posting between the summary and 月结", 2},
@@ -565,6 +567,9 @@ private:
             break;
         case Step::Depreciation:
             done = depreciation();
+            break;
+        case Step::LateRun:
+            done = lateRun();
             break;
         case Step::MonthEnd:
             done = monthEnd();
@@ -2351,6 +2356,25 @@ private:
         }
         return done.isEmpty() ? QString()
                               : QStringLiteral("depreciation of %1").arg(done.join(QStringLiteral(", ")));
+    }
+
+    // The month just ended run late: a card in store issued and a card in use returned to the store
+    // after its end, then the months not yet run, so that the month meets records that went into
+    // use, or left it, after it ended (charged only where they stood in it).
+    QString lateRun()
+    {
+        const QDate ended = QDate(m_now.date().year(), m_now.date().month(), 1).addMonths(-1);
+        if (ended < QDate(2025, 1, 1) || m_depreciated.contains(ended))
+            return QString();
+        QStringList done;
+        for (const QString &posted : {issue(), returnToStore()})
+            if (!posted.isEmpty())
+                done << posted;
+        const QString run = depreciation();
+        // the run came after the postings: a cancel of them is an earlier posting's
+        m_lastIsFresh = false;
+        done << (run.isEmpty() ? QStringLiteral("no month left to run") : run);
+        return done.join(QStringLiteral("; "));
     }
 
     // Closes the store's month before the present one, when it is not closed yet.

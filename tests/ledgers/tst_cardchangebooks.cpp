@@ -37,54 +37,6 @@ struct Fixture : LedgerFixture
         externalTransfer(QDate(2024, 3, 20));
     }
 
-    // A monitor worth 10,000.00 created directly in use at 心内科 on the day; returns its card.
-    QString directCreation(const QDate &day)
-    {
-        const ServerDate server(day, QTime(9, 30));
-        const QString date = day.toString(QStringLiteral("yyyyMMdd"));
-        DirectCreation::Request r;
-        r.record = DirectCreation::creationDefaults();
-        const QVariantHash card{{QStringLiteral("AD_SBID00"), 1001},
-                                {QStringLiteral("AS_SBMC00"), QStringLiteral("心电监护仪")},
-                                {QStringLiteral("AS_GG0000"), QStringLiteral("BSM-2301")},
-                                {QStringLiteral("AS_XH0000"), QStringLiteral("A型")},
-                                {QStringLiteral("AS_JLDW00"), QStringLiteral("台")},
-                                {QStringLiteral("AD_SYNX00"), 6},
-                                {QStringLiteral("AD_DJ0000"), 10000},
-                                {QStringLiteral("AD_AZFY00"), 0},
-                                {QStringLiteral("AD_FJFY00"), 0},
-                                {QStringLiteral("AD_YZ0000"), 10000},
-                                {QStringLiteral("AD_JZ0000"), 10000},
-                                {QStringLiteral("AD_JCZL00"), 0},
-                                {QStringLiteral("AD_QCZJ00"), 0},
-                                {QStringLiteral("AD_SHJSZJ"), QStringLiteral("1")},
-                                {QStringLiteral("AS_ZJFFMC"), QStringLiteral("平均年限法")},
-                                {QStringLiteral("AD_YZJL00"), 1.39},
-                                {QStringLiteral("AS_JJYT00"), QStringLiteral("医疗")},
-                                {QStringLiteral("AS_JDLBMC"), QStringLiteral("购入")},
-                                {QStringLiteral("AS_RZRQ00"), date},
-                                {QStringLiteral("AS_QYRQ00"), date},
-                                {QStringLiteral("AS_RKRQ00"), date},
-                                {QStringLiteral("AS_CKRQ00"), date},
-                                {QStringLiteral("AS_LRRQ00"), date},
-                                {QStringLiteral("AD_XBJE00"), 0},
-                                {QStringLiteral("AD_QTJFJE"), 0},
-                                {QStringLiteral("AD_ZCJE00"), 10000}};
-        for (auto it = card.cbegin(); it != card.cend(); ++it)
-            r.record.insert(it.key(), it.value());
-        r.assetCode = QStringLiteral("02010001");
-        r.firstCard = QStringLiteral("ZJ0001");
-        r.firstFile = r.firstCard;
-        r.departments = {
-            {QString::number(kWard), QStringLiteral("心内科"), QStringLiteral("100"), QStringLiteral("1")}};
-        r.inUseDate = date;
-        r.amounts = {1000000, 0, 0, 1000000};
-        const DirectCreation::Outcome outcome = DirectCreation::save(r, &db());
-        if (!outcome.saved)
-            qFatal("direct creation refused: %s", qPrintable(outcome.message + outcome.detail));
-        return r.firstCard;
-    }
-
     // The card's value raised to the amount on the day (a catch-up of the depreciation).
     void valueChange(const QDate &day, const QString &card, const QString &newValue)
     {
@@ -335,7 +287,7 @@ void TestCardChangeBooks::departmentLedgerClosesWhereTheCardsStand()
 void TestCardChangeBooks::directlyCreatedCardCountsOnceAcrossItsCardChange()
 {
     Fixture f;
-    const QString card = f.directCreation(QDate(2024, 1, 10));
+    const QString card = f.createdDirectly(QDate(2024, 1, 10));
     f.valueChange(QDate(2024, 2, 12), card, QStringLiteral("11000"));
     f.cardChange(QDate(2024, 3, 10), card, QStringLiteral("GH0002"));
     QVERIFY2(RegisterInvariants::check(f.db()).isEmpty(),

@@ -296,6 +296,10 @@ private slots:
     void eventWithinTheMonth();
     void redepreciationKeepsTheClosedMonths();
     void noRateAtTheMonthsEnd();
+    void cardsInStoreAtTheMonthsEnd();
+    void recordCreatedAfterTheMonthsEnd_data();
+    void recordCreatedAfterTheMonthsEnd();
+    void valueChangesStampedOutOfBookingOrder();
 };
 
 void TestDepreciationAfterEvents::monthIsChargedAsAtItsEnd_data()
@@ -474,6 +478,105 @@ void TestDepreciationAfterEvents::noRateAtTheMonthsEnd()
     }
     QCOMPARE(f.monthRows(f.subject, 2026, 11), QStringList());
     QCOMPARE(f.monthRows(f.twin, 2026, 11).size(), 2);
+    QCOMPARE(violations(f.db()), QString());
+}
+
+// Three monitors of 12,000.00 bought on 15 September 2026: the first issued to 心内科 on the 20th,
+// the second too and returned to the store on 20 October, the third left in store. On 16 December
+// the second and the third go to 心内科, and November is run on the 17th: it charges the first, in
+// use all the month, and neither card that stood in store at its end.
+void TestDepreciationAfterEvents::cardsInStoreAtTheMonthsEnd()
+{
+    Fixture f;
+    const QStringList cards = f.cardsOf(f.receiptOn(QDate(2026, 9, 15), 3));
+    QCOMPARE(cards.size(), 3);
+    f.issueOn(QDate(2026, 9, 20), {cards.at(0), cards.at(1)});
+    f.returnOn(QDate(2026, 10, 20), StockDoc::Kind::ReturnToStore, cards.at(1), kWard);
+    {
+        const ServerDate run(QDate(2026, 11, 2));
+        QCOMPARE(f.runMonth(2026, 11), QString());
+    }
+    f.issueOn(QDate(2026, 12, 16), {cards.at(1), cards.at(2)});
+    {
+        const ServerDate run(QDate(2026, 12, 17));
+        QCOMPARE(f.runMonth(2026, 12), QString());
+    }
+    QList<qint64> ids;
+    for (const QString &card : cards)
+        ids << f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :C"),
+                       {{QStringLiteral("C"), card}})
+                   .toLongLong();
+    const QStringList first = f.monthRows(ids.at(0), 2026, 11);
+    QCOMPARE(first.size(), 1);
+    QVERIFY2(first.first().startsWith(QStringLiteral("301:12000.00|200.40|")), qPrintable(first.first()));
+    // the second left use within October: charged for October, not for November
+    QCOMPARE(f.monthRows(ids.at(1), 2026, 10).size(), 1);
+    QCOMPARE(f.monthRows(ids.at(1), 2026, 11), QStringList());
+    QCOMPARE(f.monthRows(ids.at(2), 2026, 11), QStringList());
+    QCOMPARE(f.cents(ids.at(2), QStringLiteral("LJZJ00")), 0);
+    QCOMPARE(violations(f.db()), QString());
+}
+
+void TestDepreciationAfterEvents::recordCreatedAfterTheMonthsEnd_data()
+{
+    QTest::addColumn<Event>("event");
+    QTest::newRow("left at 心内科") << Event();
+    QTest::newRow("transferred to 眼科") << Event([](Fixture &f, qint64 r) { return f.transfer(r, kEyes); });
+    QTest::newRow("changed to a new card")
+        << Event([](Fixture &f, qint64 r) { return f.cardChange(r, kEyes); });
+}
+
+// A monitor of 10,000.00 created directly at 心内科 on 5 December 2026 with its 入账日期 20 October:
+// it stood at 心内科 in November, as its creation line says. Whatever happens to it on the 16th, a
+// run of November on the 17th charges the asset November once, at 心内科.
+void TestDepreciationAfterEvents::recordCreatedAfterTheMonthsEnd()
+{
+    QFETCH(Event, event);
+    Fixture f;
+    const QString card = f.createdDirectly(QDate(2026, 12, 5), QDate(2026, 10, 20));
+    const qint64 record = f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :C"),
+                                  {{QStringLiteral("C"), card}})
+                              .toLongLong();
+    {
+        const ServerDate posted(QDate(2026, 12, 16));
+        if (event)
+            QCOMPARE(event(f, record), QString());
+        QCOMPARE(f.runMonth(2026, 12), QString());
+    }
+    const QStringList rows =
+        f.rows(QStringLiteral("select g.TQKS00 || ':' || g.BYZJE0 from SB_GDZCZJ g, SB_DA0000 d where "
+                              "d.DAXXID = g.DAXXID and nvl(d.YDAXID, d.DAXXID) = :ID and g.TQNF00 = 2026 and "
+                              "g.TQYF00 = 11"),
+               {{QStringLiteral("ID"), record}});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().section(QLatin1Char(':'), 0, 0), QStringLiteral("301"));
+    QCOMPARE(Money::toCents(rows.first().section(QLatin1Char(':'), 1).toDouble()), 13900);
+    QCOMPARE(f.cents(f.cardNow(record), QStringLiteral("LJZJ00")), 13900);
+    QCOMPARE(violations(f.db()), QString());
+}
+
+// Two value changes of the subject after November's end, the second stamped before the first (the
+// clock of its workstation set back): November, run after both, is charged at the value the subject
+// had at its end, before the first change booked, as its twin is.
+void TestDepreciationAfterEvents::valueChangesStampedOutOfBookingOrder()
+{
+    Fixture f;
+    QVERIFY(f.setUp());
+    {
+        const ServerDate changed(QDate(2026, 12, 10), QTime(10, 0));
+        f.valueChangedBy(f.db(), f.subject, QStringLiteral("10000.00"));
+    }
+    {
+        const ServerDate changed(QDate(2026, 12, 9), QTime(16, 0));
+        f.valueChangedBy(f.db(), f.subject, QStringLiteral("12000.00"));
+    }
+    {
+        const ServerDate run(QDate(2026, 12, 17));
+        QCOMPARE(f.runMonth(2026, 12), QString());
+    }
+    const QStringList twin = f.monthRows(f.twin, 2026, 11);
+    QCOMPARE(twin.size(), 2);
+    QCOMPARE(f.monthRows(f.subject, 2026, 11), twin);
     QCOMPARE(violations(f.db()), QString());
 }
 

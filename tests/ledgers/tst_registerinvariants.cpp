@@ -178,6 +178,12 @@ void TestRegisterInvariants::brokenRule_data()
            "+ "
            "SB_GDZCZJ.TQYF00)"
         << "at the end of";
+    // the demo's card in store charged the latest month at 心内科
+    QTest::newRow("a month charged to a card that stood in store")
+        << "insert into SB_GDZCZJ (DAXXID, TQNF00, TQYF00, TQKS00, TQYZ00, BYZJE0, BYBTJE, LJZJJE, ZJHJZ0, "
+           "TQBZ00) select distinct 2, TQNF00, TQYF00, 301, 0, 0, 0, 0, 0, '1' from SB_GDZCZJ where TQNF00 * "
+           "100 + TQYF00 = (select max(TQNF00 * 100 + TQYF00) from SB_GDZCZJ)"
+        << "charged at 301: it stood in store room 201 at the month's end and at no department in the month";
     // the second pump made a later card of the first, both depreciated in the same months
     QTest::newRow("an asset depreciated under two cards")
         << "update SB_DA0000 set YDAXID = 3 where DAXXID = 4"

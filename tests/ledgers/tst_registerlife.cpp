@@ -283,6 +283,10 @@ void TestRegisterLife::fixedCases_data()
         << QList<Step>{Step::Receipt,   Step::Issue,        Step::NextMonth,  Step::DirectCreation,
                        Step::NextMonth, Step::Depreciation, Step::BookingDate}
         << 2u;
+    // a month run after its end charged a card in store all the month to the department an issue
+    // after the month's end took it to
+    QTest::newRow("issue after a month's end, before its run")
+        << QList<Step>{Step::Receipt, Step::NextMonth, Step::NextMonth, Step::LateRun} << 1u;
 }
 
 void TestRegisterLife::fixedCases()

@@ -487,6 +487,78 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
     return violations;
 }
 
+namespace {
+
+// The change lines of the assets (VW_SB_GDZCMX), each asset's in the order they were booked
+// (JZXH00; those of an asset whose lines are not all numbered, by their stamps; the creation of a
+// record created directly first, though a move of its booking date books it anew; the two lines of
+// a move leave before they arrive). An asset is its first record and the cards a card change entered
+// on it (YDAXID): the lines of its cards follow each other. A scope of records limits them to the
+// assets of those records (all of their cards).
+struct AssetLine
+{
+    qint64 asset = 0;
+    QString card;
+    int kind = 0;
+    QString place;
+    double quantity = 0;
+    QVariant booking;
+    QString stamp; // "YYYYMMDDHH:MM:SS"
+    QString document;
+};
+QMap<qint64, std::vector<AssetLine>> assetLines(HisConnection &connection, const Scope &scope = {})
+{
+    QString cards;
+    if (scope.records) {
+        QList<qint64> ids;
+        for (const QVariantList &row :
+             readRows(connection,
+                      QStringLiteral("select DAXXID from SB_DA0000 where nvl(YDAXID, DAXXID) in (select "
+                                     "nvl(YDAXID, DAXXID) from SB_DA0000 where 1 = 1 %1)")
+                          .arg(scope.only(QStringLiteral("DAXXID")))))
+            ids << row.at(0).toLongLong();
+        cards = Scope{ids}.only(QStringLiteral("l.DAXXID"));
+    }
+    QMap<qint64, std::vector<AssetLine>> lines;
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral(
+                      "select nvl(d.YDAXID, d.DAXXID), d.DAH000, l.DJLX00, l.BDKS00, l.SL0000, l.JZXH00, "
+                      "l.RZRQ00 || l.RZSJ00, l.RCKDH0, l.RCKID0 from VW_SB_GDZCMX l, SB_DA0000 d "
+                      "where d.DAXXID = l.DAXXID %1")
+                      .arg(cards))) {
+        AssetLine line;
+        line.asset = row.at(0).toLongLong();
+        line.card = text(row.at(1));
+        line.kind = row.at(2).toInt();
+        line.place = text(row.at(3));
+        line.quantity = row.at(4).toDouble();
+        line.booking = row.at(5);
+        line.stamp = text(row.at(6));
+        line.document = text(row.at(7)).isEmpty() ? text(row.at(8)) : text(row.at(7));
+        lines[line.asset].push_back(line);
+    }
+    for (std::vector<AssetLine> &history : lines) {
+        const bool numbered = std::all_of(history.cbegin(), history.cend(),
+                                          [](const AssetLine &l) { return !l.booking.isNull(); });
+        std::stable_sort(history.begin(), history.end(), [numbered](const AssetLine &a, const AssetLine &b) {
+            // a creation is its asset's first line, booked anew when its date moves
+            if ((a.kind == 9) != (b.kind == 9))
+                return a.kind == 9;
+            if (numbered && a.booking.toLongLong() != b.booking.toLongLong())
+                return a.booking.toLongLong() < b.booking.toLongLong();
+            if (!numbered && a.stamp != b.stamp)
+                return a.stamp < b.stamp;
+            if (!numbered && a.booking.toLongLong() != b.booking.toLongLong())
+                return a.booking.toLongLong() < b.booking.toLongLong();
+            return a.quantity < b.quantity; // a move leaves before it arrives
+        });
+    }
+    return lines;
+}
+
+} // namespace
+
 // Depreciation.
 // - At most one row per record, department, month and kind of row.
 // - A month's rows add up to the record: their accumulated amounts (LJZJJE) to the record's
@@ -511,6 +583,9 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
 //   rows.)
 // - An asset is depreciated under one card a month: no two records of one asset (the first record
 //   YDAXID and the cards a card change entered on it) have rows of the same month.
+// - A month charges a record only where it stood in the month by its change lines: where it stood
+//   at the month's end, or the department it left within the month; never a record that stood in a
+//   store room at the month's end and at no department in it, whenever the month was run.
 namespace {
 
 // "YYYYMM01" of the month after the given one: its end, as the stamps compare.
@@ -573,10 +648,34 @@ RecordChanges recordChanges(HisConnection &connection, const Scope &scope)
     return changes;
 }
 
+// The first of the value changes after a month's end in the order they were booked (their booking
+// numbers JZXH00; their stamps where one has none, written straight into the table), whatever
+// their stamps say of each other; the first change of method (which has no booking number) by its
+// stamp.
+std::pair<const RecordChange *, const RecordChange *> firstChangesAfter(const std::vector<RecordChange> &list,
+                                                                        const QString &end)
+{
+    bool numbered = true;
+    for (const RecordChange &c : list)
+        if (!c.method && c.stamp >= end && c.booking == 0)
+            numbered = false;
+    const RecordChange *firstValue = nullptr;
+    const RecordChange *firstMethod = nullptr;
+    for (const RecordChange &c : list) { // in the order of their stamps
+        if (c.stamp < end)
+            continue;
+        if (c.method && !firstMethod)
+            firstMethod = &c;
+        if (!c.method && (!firstValue || (numbered && c.booking < firstValue->booking)))
+            firstValue = &c;
+    }
+    return {firstValue, firstMethod};
+}
+
 // What a record was at a month's end (its stamp "YYYYMM01" of the month after), as the month's run
 // charges it: its value, life and rate now unless changed since; the first value change booked
-// after the end gives back its value, life and rate before it, the first change of method its rate
-// when that came earlier.
+// after the end (in the order of booking) gives back its value, life and rate before it, the first
+// change of method its rate when that came earlier.
 struct AtEnd
 {
     qint64 value = 0;
@@ -588,16 +687,7 @@ AtEnd atMonthEnd(const RecordChanges &changes, qint64 record, const QString &end
     const auto found = changes.constFind(record);
     if (found == changes.cend())
         return now;
-    const RecordChange *firstValue = nullptr;
-    const RecordChange *firstMethod = nullptr;
-    for (const RecordChange &c : *found) {
-        if (c.stamp < end)
-            continue;
-        if (!c.method && !firstValue)
-            firstValue = &c;
-        if (c.method && !firstMethod)
-            firstMethod = &c;
-    }
+    const auto [firstValue, firstMethod] = firstChangesAfter(*found, end);
     if (firstValue) {
         now.value = firstValue->value.value_or(now.value);
         now.life = firstValue->life.value_or(now.life);
@@ -832,6 +922,94 @@ QStringList monthsAddUpToTheRecord(HisConnection &connection, const Scope &scope
     return violations;
 }
 
+// Each month's rows of a record charge it only where it stood in that month, as the asset's change
+// lines tell (in the order booked, those dated before the month's end): at the department where it
+// stood at the month's end, or, for one that left use within the month (returned, scrapped,
+// disposed of), at the department it left. A record that stood in a store room at the month's end,
+// or nowhere, and at no department in the month is charged nothing, however soon after the month
+// it went into use and whenever the month was run. (A department counts the record wholly, and is
+// one of its using departments, whose shares the month's rows follow.) An asset of which the books
+// have no line (written straight into the tables) is not compared; one whose first line brings it
+// nowhere stood, before it, where that line finds it.
+QStringList monthsChargedWhereTheyStood(HisConnection &connection, const Scope &scope)
+{
+    QHash<qint64, QMap<int, QSet<QString>>> charged; // record -> month -> departments
+    for (const QVariantList &row :
+         readRows(connection, QStringLiteral("select DAXXID, TQNF00 * 12 + TQYF00 - 1, TQKS00 from SB_GDZCZJ "
+                                             "where nvl(TQBZ00, '1') <> '3' %1")
+                                  .arg(scope.only(QStringLiteral("DAXXID")))))
+        charged[row.at(0).toLongLong()][row.at(1).toInt()].insert(text(row.at(2)));
+    if (charged.isEmpty())
+        return {};
+    QSet<QString> storeRooms;
+    for (const QVariantList &row : readRows(connection, QStringLiteral("select KFBMBH from bm_sbkfb0")))
+        storeRooms.insert(text(row.at(0)));
+    const QMap<qint64, std::vector<AssetLine>> lines = assetLines(connection, scope);
+
+    QStringList violations;
+    for (const QVariantList &record : readRows(
+             connection, QStringLiteral("select DAXXID, nvl(YDAXID, DAXXID), DAH000 from SB_DA0000 where "
+                                        "1 = 1 %1 order by DAXXID")
+                             .arg(scope.only(QStringLiteral("DAXXID"))))) {
+        const auto months = charged.constFind(record.at(0).toLongLong());
+        const auto history = lines.constFind(record.at(1).toLongLong());
+        if (months == charged.cend() || history == lines.cend())
+            continue;
+        for (auto m = months->cbegin(); m != months->cend(); ++m) {
+            const int year = m.key() / 12;
+            const int month = m.key() % 12 + 1;
+            const QString start = QStringLiteral("%1%2")
+                                      .arg(year, 4, 10, QLatin1Char('0'))
+                                      .arg(month, 2, 10, QLatin1Char('0')) +
+                                  QStringLiteral("01");
+            const QString end = monthEndStamp(year, month);
+            // a record written into the register without the line that brought it in stood where
+            // its first line finds it
+            std::optional<QString> at;
+            if (history->front().quantity <= 0)
+                at = history->front().place;
+            auto apply = [&at](const AssetLine &line) {
+                if (line.quantity < 0)
+                    at.reset();
+                else if (line.quantity > 0)
+                    at = line.place;
+            };
+            for (const AssetLine &line : *history)
+                if (line.stamp.left(8) < start)
+                    apply(line);
+            auto atDepartment = [&at, &storeRooms] { return at && !storeRooms.contains(*at); };
+            std::optional<QString> lastDepartment = atDepartment() ? at : std::nullopt;
+            for (const AssetLine &line : *history)
+                if (line.stamp.left(8) >= start && line.stamp.left(8) < end) {
+                    apply(line);
+                    if (atDepartment())
+                        lastDepartment = at;
+                }
+            const QStringList departments(m->cbegin(), m->cend());
+            const QString what = QStringLiteral("card %1 (DAXXID %2), %3/%4 charged at %5")
+                                     .arg(text(record.at(2)), text(record.at(0)))
+                                     .arg(year)
+                                     .arg(month)
+                                     .arg(departments.join(QLatin1Char(',')));
+            if (atDepartment()) {
+                if (!m->contains(*at))
+                    violations << QStringLiteral("%1: it stood at %2 at the month's end, by its change lines")
+                                      .arg(what, *at);
+            } else if (lastDepartment) {
+                if (!m->contains(*lastDepartment))
+                    violations << QStringLiteral("%1: it left %2 within the month, by its change lines")
+                                      .arg(what, *lastDepartment);
+            } else {
+                violations << QStringLiteral("%1: it stood %2 at the month's end and at no department in the "
+                                             "month, by its change lines")
+                                  .arg(what, at ? QStringLiteral("in store room %1").arg(*at)
+                                                : QStringLiteral("nowhere"));
+            }
+        }
+    }
+    return violations;
+}
+
 QStringList depreciation(HisConnection &connection, const Scope &scope)
 {
     QStringList violations;
@@ -871,6 +1049,7 @@ QStringList depreciation(HisConnection &connection, const Scope &scope)
     const RecordChanges changes = recordChanges(connection, scope);
     violations << monthsAddUpToTheRecord(connection, scope, changes);
     violations << monthsCoverTheirUse(connection, scope, changes);
+    violations << monthsChargedWhereTheyStood(connection, scope);
     return violations;
 }
 
@@ -2091,35 +2270,7 @@ QString lineKindName(int kind)
 // newest card counts now.
 QStringList RegisterInvariants::checkPostedWhereTheyStood(HisConnection &connection)
 {
-    struct Line
-    {
-        qint64 asset = 0;
-        QString card;
-        int kind = 0;
-        QString place;
-        double quantity = 0;
-        QVariant booking;
-        QString stamp;
-        QString document;
-    };
-    QMap<qint64, std::vector<Line>> lines; // by asset
-    for (const QVariantList &row :
-         readRows(connection,
-                  QStringLiteral(
-                      "select nvl(d.YDAXID, d.DAXXID), d.DAH000, l.DJLX00, l.BDKS00, l.SL0000, l.JZXH00, "
-                      "l.RZRQ00 || l.RZSJ00, l.RCKDH0, l.RCKID0 from VW_SB_GDZCMX l, SB_DA0000 d "
-                      "where d.DAXXID = l.DAXXID"))) {
-        Line line;
-        line.asset = row.at(0).toLongLong();
-        line.card = text(row.at(1));
-        line.kind = row.at(2).toInt();
-        line.place = text(row.at(3));
-        line.quantity = row.at(4).toDouble();
-        line.booking = row.at(5);
-        line.stamp = text(row.at(6));
-        line.document = text(row.at(7)).isEmpty() ? text(row.at(8)) : text(row.at(7));
-        lines[line.asset].push_back(line);
-    }
+    const QMap<qint64, std::vector<AssetLine>> lines = assetLines(connection);
     // where the newest card of each asset counts now
     QMap<qint64, const Record *> newest;
     const std::vector<Record> records = readRecords(connection);
@@ -2134,24 +2285,9 @@ QStringList RegisterInvariants::checkPostedWhereTheyStood(HisConnection &connect
     }
 
     QStringList violations;
-    for (auto it = lines.begin(); it != lines.end(); ++it) {
-        std::vector<Line> &history = it.value();
-        const bool numbered =
-            std::all_of(history.cbegin(), history.cend(), [](const Line &l) { return !l.booking.isNull(); });
-        std::stable_sort(history.begin(), history.end(), [numbered](const Line &a, const Line &b) {
-            // a creation is its asset's first line, booked anew when its date moves
-            if ((a.kind == 9) != (b.kind == 9))
-                return a.kind == 9;
-            if (numbered && a.booking.toLongLong() != b.booking.toLongLong())
-                return a.booking.toLongLong() < b.booking.toLongLong();
-            if (!numbered && a.stamp != b.stamp)
-                return a.stamp < b.stamp;
-            if (!numbered && a.booking.toLongLong() != b.booking.toLongLong())
-                return a.booking.toLongLong() < b.booking.toLongLong();
-            return a.quantity < b.quantity; // a move leaves before it arrives
-        });
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
         std::optional<QString> at; // where the asset counts, as its lines so far put it
-        for (const Line &line : history) {
+        for (const AssetLine &line : it.value()) {
             const QString what =
                 QStringLiteral("card %1: the %2 %3 of %4")
                     .arg(line.card, lineKindName(line.kind), line.document, line.stamp.left(8));

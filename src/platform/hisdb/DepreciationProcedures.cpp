@@ -20,7 +20,6 @@
 #include "TextUtil.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <climits>
@@ -110,14 +109,37 @@ struct Department
 };
 
 // A row of a record's using departments as its stamps place it against the month: in force at the
-// month's end, or ended within the month (when, for the last ones), or in force now.
+// month's end, or ended within the month (when, for the last ones).
 struct Use
 {
     Department department;
-    bool atEnd = false;
     bool active = false;
-    QString endedInMonth; // the end's stamp "YYYYMMDDHH:MM:SS" of a row that ended within the month
+    QString start; // "YYYYMMDDHH:MM:SS" of its start, empty for a row written before stamps were kept
+    QString end;   // of its end, empty while in force (or for a row ended before stamps were kept)
+    bool atEnd = false;
+    QString endedInMonth; // the end's stamp of a row that ended within the month
 };
+
+// Places the rows against the month ("YYYYMM01" of its first day and of the month after). A record
+// created directly after the month's end with a booking date before it stood at the departments it
+// was created with from that date, as its creation line says, though their rows are stamped at its
+// creation: the rows it had before any of its rows ended count as begun before the month's end.
+void placeUses(std::vector<Use> &uses, const QString &monthStart, const QString &monthEnd,
+               bool createdAfterEnd)
+{
+    QString firstEnd;
+    if (createdAfterEnd)
+        for (const Use &u : uses)
+            if (!u.end.isEmpty() && (firstEnd.isEmpty() || u.end < firstEnd))
+                firstEnd = u.end;
+    for (Use &u : uses) {
+        const bool created = createdAfterEnd && (firstEnd.isEmpty() || u.start < firstEnd);
+        const bool startedBefore = created || u.start.isEmpty() || u.start < monthEnd;
+        u.atEnd = startedBefore && (u.active || (!u.end.isEmpty() && u.end >= monthEnd));
+        if (startedBefore && !u.end.isEmpty() && u.end >= monthStart && u.end < monthEnd)
+            u.endedInMonth = u.end;
+    }
+}
 
 // Percents of the departments scaled to add up to 100, so that the shares add up to the amount
 // even where the registered percents do not.
@@ -135,10 +157,13 @@ QList<double> wholePercents(const std::vector<Department> &departments)
 // The records that may depreciate: booked before the month, and in the register, scrapped from the
 // month on, or in use at a department in the month (a row that ended in it or later: retired,
 // returned or moved on since). Which departments it is charged to, if any, is decided where this
-// list meets their rows (depreciateMonth).
+// list meets their rows (depreciateMonth). For a record created directly (the asset's first record),
+// the first day its use was stamped (a row without a stamp: "0").
 const char *const kCandidates = R"SQL(
 select d.DAXXID, d.YZ0000, d.YZJL00, d.JCZL00, d.SYNX00, d.LJZJ00, d.XBJE00, d.QTJFJE,
-       d.LJCZZJ, d.LJKJXM, d.LJQTZJ, d.RZRQ00, d.SFYX00, nvl(d.YDAXID, d.DAXXID)
+       d.LJCZZJ, d.LJKJXM, d.LJQTZJ, d.RZRQ00, d.SFYX00, nvl(d.YDAXID, d.DAXXID),
+       case when d.JDBZ00 = '2' and d.YDAXID is null
+            then (select min(nvl(s.DJRQ00, '0')) from SB_SYKS00 s where s.DAXXID = d.DAXXID) end
 )SQL";
 const char *const kCandidateIds = R"SQL(
 select d.DAXXID
@@ -199,7 +224,6 @@ struct Candidate
     int bookedSerial = INT_MIN; // month of booking, INT_MIN when not a date
     qint64 asset = 0;           // the asset's first record (YDAXID), itself for a first card
     bool retiredByCardChange = false;
-    bool byPresentUse = false; // charged to the departments in force now (see chargedShares)
     size_t firstDepartment = 0;
     size_t departments = 0;
 };
@@ -213,15 +237,13 @@ QString stampOf(const QVariant &date, const QVariant &time)
 
 // The departments a record is charged to for the month, from its rows: those that held it at the
 // month's end, whatever happened since; for one that left use within the month (scrapped, returned,
-// disposed of), those that held it last; and for one in use at no moment of the month as its rows
-// tell (used from after the month's end, by rows that were given a date of use before it: a record
-// created later in the month's past), those in force now. A card retired by a card change takes
-// only what held it at the month's end: a change within the month passes the month to the new card.
-std::vector<Department> chargedShares(const std::vector<Use> &uses, bool retiredByCardChange,
-                                      bool *byPresentUse)
+// disposed of), those that held it last. A record that stood in a store room at the month's end, and
+// at no department in the month, is charged nothing, however soon after it went into use. A card
+// retired by a card change takes only what held it at the month's end: a change within the month
+// passes the month to the new card.
+std::vector<Department> chargedShares(const std::vector<Use> &uses, bool retiredByCardChange)
 {
     std::vector<Department> chosen;
-    *byPresentUse = false;
     for (const Use &u : uses)
         if (u.atEnd)
             chosen.push_back(u.department);
@@ -230,16 +252,10 @@ std::vector<Department> chargedShares(const std::vector<Use> &uses, bool retired
     QString last;
     for (const Use &u : uses)
         last = qMax(last, u.endedInMonth);
-    if (!last.isEmpty()) {
+    if (!last.isEmpty())
         for (const Use &u : uses)
             if (u.endedInMonth == last)
                 chosen.push_back(u.department);
-        return chosen;
-    }
-    for (const Use &u : uses)
-        if (u.active)
-            chosen.push_back(u.department);
-    *byPresentUse = !chosen.empty();
     return chosen;
 }
 
@@ -265,17 +281,34 @@ struct AtMonthEnd
     bool redepreciated = false;
 };
 
-// A change booked after the month's end, in the order of its booking.
+// A change booked after the month's end, with what the record was before it.
 struct LaterChange
 {
-    QString stamp; // "YYYYMMDDHH:MM:SS"
-    qint64 booking = 0;
+    QString stamp;    // "YYYYMMDDHH:MM:SS"
+    QVariant booking; // JZXH00, NULL for a change written straight into the table
     qint64 id = 0;
-    bool before(const LaterChange &o) const
-    {
-        return std::tie(stamp, booking, id) < std::tie(o.stamp, o.booking, o.id);
-    }
+    std::optional<qint64> valueCents;
+    std::optional<double> lifeYears;
+    std::optional<double> rate;
 };
+
+// The first of a record's changes in the order they were booked: by their booking numbers, or by
+// their stamps where one of them has none (written straight into the table). Two workstations'
+// clocks, or a clock set back, may stamp a later booking earlier.
+const LaterChange *firstBooked(const std::vector<LaterChange> &changes)
+{
+    const bool numbered = std::all_of(changes.cbegin(), changes.cend(),
+                                      [](const LaterChange &c) { return !c.booking.isNull(); });
+    const LaterChange *first = nullptr;
+    for (const LaterChange &c : changes) {
+        const auto key = [numbered](const LaterChange &x) {
+            return std::make_tuple(numbered ? QString() : x.stamp, x.booking.toLongLong(), x.id);
+        };
+        if (!first || key(c) < key(*first))
+            first = &c;
+    }
+    return first;
+}
 
 QHash<qint64, AtMonthEnd> changedSince(HisConnection &db, const Month &month, qint64 onlyRecord)
 {
@@ -287,7 +320,7 @@ QHash<qint64, AtMonthEnd> changedSince(HisConnection &db, const Month &month, qi
         return v.isNull() ? std::optional<double>() : std::optional<double>(v.toDouble());
     };
     QHash<qint64, AtMonthEnd> changed;
-    QHash<qint64, LaterChange> firstValueChange;
+    QHash<qint64, std::vector<LaterChange>> valueChanges;
     {
         HisConnection::Reader rows(db,
                                    QStringLiteral("select DAXXID, CZRQ00, CZSJ00, JZXH00, ZJID00, YYZ000, "
@@ -297,21 +330,26 @@ QHash<qint64, AtMonthEnd> changedSince(HisConnection &db, const Month &month, qi
                                    params);
         while (rows.next()) {
             const qint64 id = rows.integer(0);
-            const LaterChange change{stampOf(rows.value(1), rows.value(2)), rows.value(3).toLongLong(),
-                                     rows.integer(4)};
-            AtMonthEnd &at = changed[id];
             if (TextUtil::delphiTrim(rows.value(8).toString()) == QLatin1String("2"))
-                at.redepreciated = true;
-            const auto first = firstValueChange.constFind(id);
-            if (first != firstValueChange.cend() && !change.before(first.value()))
-                continue;
-            firstValueChange.insert(id, change);
-            at.valueCents = rows.value(5).isNull() ? std::optional<qint64>()
-                                                   : std::optional<qint64>(Money::toCents(rows.value(5)));
-            at.lifeYears = optionalNumber(rows.value(6));
-            at.rate = optionalNumber(rows.value(7));
+                changed[id].redepreciated = true;
+            valueChanges[id].push_back({stampOf(rows.value(1), rows.value(2)), rows.value(3), rows.integer(4),
+                                        rows.value(5).isNull()
+                                            ? std::optional<qint64>()
+                                            : std::optional<qint64>(Money::toCents(rows.value(5))),
+                                        optionalNumber(rows.value(6)), optionalNumber(rows.value(7))});
         }
     }
+    QHash<qint64, QString> firstValueStamp;
+    for (auto it = valueChanges.cbegin(); it != valueChanges.cend(); ++it) {
+        const LaterChange *first = firstBooked(it.value());
+        AtMonthEnd &at = changed[it.key()];
+        at.valueCents = first->valueCents;
+        at.lifeYears = first->lifeYears;
+        at.rate = first->rate;
+        firstValueStamp.insert(it.key(), first->stamp);
+    }
+    // a change of method (no booking number) by its stamp, where it came before the first value
+    // change
     QHash<qint64, LaterChange> firstMethodChange;
     HisConnection::Reader rows(
         db,
@@ -321,12 +359,18 @@ QHash<qint64, AtMonthEnd> changedSince(HisConnection &db, const Month &month, qi
         params);
     while (rows.next()) {
         const qint64 id = rows.integer(0);
-        const LaterChange change{stampOf(rows.value(1), rows.value(2)), 0, rows.integer(3)};
+        const LaterChange change{stampOf(rows.value(1), rows.value(2)),
+                                 QVariant(),
+                                 rows.integer(3),
+                                 std::nullopt,
+                                 std::nullopt,
+                                 std::nullopt};
         const auto first = firstMethodChange.constFind(id);
-        if (first != firstMethodChange.cend() && !change.before(first.value()))
+        if (first != firstMethodChange.cend() &&
+            !(std::tie(change.stamp, change.id) < std::tie(first.value().stamp, first.value().id)))
             continue;
-        const auto value = firstValueChange.constFind(id);
-        if (value != firstValueChange.cend() && !(change.stamp < value.value().stamp))
+        const auto value = firstValueStamp.constFind(id);
+        if (value != firstValueStamp.cend() && !(change.stamp < value.value()))
             continue;
         firstMethodChange.insert(id, change);
         changed[id].rate = optionalNumber(rows.value(4));
@@ -374,22 +418,22 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
                 Use u;
                 u.department = {active.integer(1), active.value(2).toDouble()};
                 u.active = TextUtil::delphiTrim(active.value(3).toString()) == QLatin1String("Y");
-                const QString start = stampOf(active.value(4), active.value(5));
-                const QString end = u.active ? QString() : stampOf(active.value(6), active.value(7));
-                const bool startedBefore = start.isEmpty() || start < monthEnd;
-                u.atEnd = startedBefore && (u.active || (!end.isEmpty() && end >= monthEnd));
-                if (startedBefore && !end.isEmpty() && end >= monthStart && end < monthEnd)
-                    u.endedInMonth = end;
+                u.start = stampOf(active.value(4), active.value(5));
+                u.end = u.active ? QString() : stampOf(active.value(6), active.value(7));
                 uses.push_back(std::move(u));
                 moreDepartments = active.next();
             }
+            // a record created directly whose use was first stamped after the month's end
+            const QString firstUse = TextUtil::delphiTrim(records.value(14).toString());
+            placeUses(uses, monthStart, monthEnd,
+                      c.asset == c.id && !firstUse.isEmpty() && firstUse >= monthEnd);
             const AtMonthEnd at = atMonthEnd.value(c.id);
             // A re-depreciation since the month's end started the record's depreciation again: it
             // would have deleted the month's row, had the month been run at its end.
             if (at.redepreciated)
                 continue;
             c.firstDepartment = departments.size();
-            for (const Department &d : chargedShares(uses, c.retiredByCardChange, &c.byPresentUse))
+            for (const Department &d : chargedShares(uses, c.retiredByCardChange))
                 departments.push_back(d);
             c.departments = departments.size() - c.firstDepartment;
             if (c.departments == 0)
@@ -409,21 +453,6 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
             candidates.push_back(c);
         }
     }
-    // An asset is charged once: a card that took its use after the month's end leaves the month to
-    // the card that had it then.
-    {
-        QSet<qint64> carried;
-        for (const Candidate &c : candidates)
-            if (!c.byPresentUse)
-                carried.insert(c.asset);
-        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                        [&carried](const Candidate &c) {
-                                            return c.byPresentUse && c.id != c.asset &&
-                                                   carried.contains(c.asset);
-                                        }),
-                         candidates.end());
-    }
-
     const ProcedureKit::Stamp now = ProcedureKit::stampNow(db);
     const QString &date = now.date;
     const QString &time = now.time;
