@@ -590,18 +590,19 @@ void TestReceiptEntry::priceTypedBeyondTheLimit_data()
     QTest::addColumn<QString>("kept");
     QTest::addColumn<QString>("message");
     const QString beyond = QStringLiteral("单价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！");
+    // (the asset's reference price, 12000, is the cell's before the typing)
     QTest::newRow("a digit past the limit") << "99999999999"
-                                            << "9999999999" << beyond;
+                                            << "12000" << beyond;
     QTest::newRow("three decimals") << "12.345"
-                                    << "12.34"
+                                    << "12000"
                                     << "单价最多只能有两位小数，请重新输入！";
-    QTest::newRow("a minus") << "-5"
-                             << "5"
+    QTest::newRow("a minus") << "-"
+                             << "12000"
                              << "单价不能小于零，请重新输入！";
 }
 
-// The price typed into the line's cell: the key it cannot take is refused by name and limit, the
-// price stays as it was; one that comes in beyond the limit otherwise is refused at the save,
+// The price typed into the line's cell: the typing it cannot take is refused by name and limit, the
+// cell keeps the price it had; one that comes in beyond the limit otherwise is refused at the save,
 // nothing saved.
 void TestReceiptEntry::priceTypedBeyondTheLimit()
 {
