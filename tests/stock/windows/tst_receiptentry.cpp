@@ -771,11 +771,19 @@ void TestReceiptEntry::postedMeanwhileIsNotRewritten()
 
 void TestReceiptEntry::supplierRegisteredOnce()
 {
+    // A supplier typed into the dictionary holds, as its code, the number the next supplier id
+    // would be.
+    const qint64 spent = db().nextVal(QStringLiteral("SQ_BM_CJ0000_CJID00"));
+    db().exec(
+        QStringLiteral("insert into BM_CJ0000 (CJID00,CJBH00,CJMC00,SFYX00) values (:ID,:BH,'手编码','Y')"),
+        {{"ID", spent}, {"BH", QString::number(spent + 1)}});
+    db().commit();
     open();
     beginReceipt();
     fillLine(0, 1, 100);
-    const QString name = QStringLiteral("O'Brien 医疗");
-    setCell(0, "CJMC00", name);
+    const QString name = QStringLiteral("O'Brien-Med");
+    m_ui.typeCell(0, "CJMC00", name);
+    QCOMPARE(m_ui.grid()->currentColumn(), m_ui.column("HTH000"));
     setCell(0, "SCCJMC", QStringLiteral("新厂家'"));
     const int second = appendLine();
     fillLine(second, 1, 100);
@@ -783,13 +791,18 @@ void TestReceiptEntry::supplierRegisteredOnce()
     m_ui.click("BtnSave");
     QCOMPARE(m_window->Mode(), 0);
     const qint64 supplier = value("select CJID00 from BM_CJ0000 where CJMC00=:N", {{"N", name}}).toLongLong();
-    QVERIFY(supplier >= 100);
-    // The code follows the dictionary's rule (the demo's codes are "1" and "2"), not the id.
+    // Its code is its id, as a manufacturer's is; an id whose code is held is passed over.
     QCOMPARE(value("select CJBH00 from BM_CJ0000 where CJID00=:ID", {{"ID", supplier}}).toString(),
-             QStringLiteral("0003"));
+             QString::number(supplier));
+    QVERIFY(supplier > spent + 1);
+    const qint64 manufacturer =
+        value("select CJID00 from BM_SBSCCJ where SCCJZW=:N", {{"N", QStringLiteral("新厂家'")}})
+            .toLongLong();
+    QCOMPARE(value("select SCCJBH from BM_SBSCCJ where CJID00=:ID", {{"ID", manufacturer}}).toString(),
+             QString::number(manufacturer));
     QCOMPARE(value("select GJMC00||SFYX00 from BM_CJ0000 where CJID00=:ID", {{"ID", supplier}}).toString(),
              QStringLiteral("未知Y"));
-    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 3);
+    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 4);
     QCOMPARE(
         value("select ZDTJBZ from BM_SBSCCJ where SCCJZW=:N", {{"N", QStringLiteral("新厂家'")}}).toString(),
         QStringLiteral("1"));
@@ -799,7 +812,7 @@ void TestReceiptEntry::supplierRegisteredOnce()
     m_ui.click("BtnEdit");
     setCell(0, "BZ0000", QStringLiteral("再存"));
     m_ui.click("BtnSave");
-    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 3);
+    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 4);
     QCOMPARE(value("select count(*) from BM_SBSCCJ").toInt(), 2);
     QCOMPARE(value("select count(*) from SB_RCKMX0 where CJID00=:ID", {{"ID", supplier}}).toInt(), 1);
 }
