@@ -2,7 +2,6 @@
 
 #include "HisConnection.h"
 #include "HisPublic.h"
-#include "PartyRules.h"
 #include "DbError.h"
 #include "Query.h"
 #include "StoredProc.h"
@@ -430,14 +429,14 @@ StockDoc::TypedNameDictionary supplierDictionary()
         .findSql = QStringLiteral(" select * from bm_cj0000 where trim(cjmc00)=:CJMC00"),
         .nameParam = "CJMC00",
         .sequenceSql = QStringLiteral(" select SQ_BM_CJ0000_CJID00.NEXTVAL CJID00 from dual "),
-        // The code is checked in the insert: a valid supplier that holds it meanwhile keeps it.
+        // A code belongs to one valid supplier: an id whose code one holds already (typed in the
+        // dictionary) is not taken.
         .insertSql =
             QStringLiteral(" insert into BM_CJ0000(CJID00,CJBH00,CJMC00,GJBH00,GJMC00,SFYX00,PYSM00,WBSM00)"
                            " select :CJID00,:CJBH00,:CJMC00,0,'未知','Y',:PYSM00,:WBSM00 from dual"
                            " where not exists (select 1 from BM_CJ0000 where CJBH00=:CJBH00 and SFYX00='Y')"),
         .codeParam = "CJBH00",
         .failure = QStringLiteral("保存供应商字典时失败！"),
-        .nextCode = &StockDoc::nextSupplierCode,
         .codeSeries = "BM_CJ0000"};
     return dictionary;
 }
@@ -468,8 +467,7 @@ const StockDoc::TypedNameDictionary &StockDoc::manufacturers()
         .insertSql = QStringLiteral(" insert into BM_SBSCCJ(CJID00,SCCJBH,SCCJZW,SFYX00,PYSM00,WBSM00,ZDTJBZ)"
                                     " values(:CJID00,:SCCJBH,:SCCJZW,'Y',:PYSM00,:WBSM00,'1')"),
         .codeParam = "SCCJBH",
-        .failure = QStringLiteral("保存生产厂家字典时失败！"),
-        .nextCode = {}};
+        .failure = QStringLiteral("保存生产厂家字典时失败！")};
     return dictionary;
 }
 
@@ -487,25 +485,23 @@ QVariant StockDoc::findTypedName(const TypedNameDictionary &dictionary, const QS
 
 qint64 StockDoc::addTypedName(const TypedNameDictionary &dictionary, const QString &name)
 {
-    Query &cmd = *frmDB->qryCmd;
-    cmd.Close();
-    cmd.SetSQL(dictionary.sequenceSql);
-    cmd.Open();
-    const qint64 id = cmd.FieldByName(QStringLiteral("CJID00")).AsInteger();
-    cmd.Close();
     QString pinyin;
     QString wubi;
     GetPyWbCode(name, pinyin, wubi);
-    // The code series first, held to the end of the save: no other workstation proposes the same
-    // code meanwhile.
+    // Held to the end of the save: no other workstation gives a code of the series meanwhile.
     if (dictionary.codeSeries)
         frmDB->DBHis->claimCodes(QLatin1String(dictionary.codeSeries));
-    // A code taken by another workstation between the proposal and the insert is proposed again.
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    Query &cmd = *frmDB->qryCmd;
+    // The code of a new entry is its id; an id whose code is held already gives way to the next.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        cmd.Close();
+        cmd.SetSQL(dictionary.sequenceSql);
+        cmd.Open();
+        const qint64 id = cmd.FieldByName(QStringLiteral("CJID00")).AsInteger();
+        cmd.Close();
         cmd.SetSQL(dictionary.insertSql);
         cmd.setParam(QStringLiteral("CJID00"), id);
-        cmd.setParam(QLatin1String(dictionary.codeParam),
-                     dictionary.nextCode ? dictionary.nextCode() : QString::number(id));
+        cmd.setParam(QLatin1String(dictionary.codeParam), QString::number(id));
         cmd.setParam(QLatin1String(dictionary.nameParam), name);
         cmd.setParam(QStringLiteral("PYSM00"), pinyin);
         cmd.setParam(QStringLiteral("WBSM00"), wubi);
@@ -514,15 +510,4 @@ qint64 StockDoc::addTypedName(const TypedNameDictionary &dictionary, const QStri
             return id;
     }
     throw DbError(QStringLiteral("no free code for a new entry"), dictionary.insertSql);
-}
-
-QString StockDoc::nextSupplierCode()
-{
-    Query codes;
-    codes.SetSQL(Party::CodesSql(Party::Suppliers()));
-    codes.Open();
-    QStringList all;
-    for (codes.First(); !codes.Eof(); codes.Next())
-        all << codes.Fields(0).AsString();
-    return Party::NextCode(all);
 }

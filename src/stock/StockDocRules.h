@@ -142,17 +142,15 @@ struct TypedNameDictionary
     QString findSql;       // finds the entry by the name bound as nameParam; returns CJID00
     const char *nameParam;
     QString sequenceSql; // draws the new id as CJID00
-    // Inserts the entry; binds :CJID00, the code as codeParam, the name, :PYSM00, :WBSM00. With a
-    // code rule it inserts only while no valid entry holds the code.
+    // Inserts the entry; binds :CJID00, its code (the id) as codeParam, the name, :PYSM00, :WBSM00.
+    // Where a code belongs to one valid entry it inserts nothing while one holds the code.
     QString insertSql;
     const char *codeParam;
     QString failure; // start of the error text when adding fails
-    // The code of a new entry; none: the code is the entry's id.
-    std::function<QString()> nextCode;
-    // The table whose code series nextCode draws from, claimed before the code is proposed.
+    // The table whose codes belong to one valid entry each, claimed before the insert; none: any.
     const char *codeSeries = nullptr;
 };
-// Suppliers (BM_CJ0000): a new one takes the next supplier code of the dictionary.
+// Suppliers (BM_CJ0000): the code of a new one is its id.
 const TypedNameDictionary &suppliers();
 // The same dictionary with another failure text (the purchase plans').
 TypedNameDictionary suppliers(const QString &failure);
@@ -160,13 +158,10 @@ TypedNameDictionary suppliers(const QString &failure);
 const TypedNameDictionary &manufacturers();
 // The id of the entry of that name; none when there is none. Raises DbError.
 QVariant findTypedName(const TypedNameDictionary &dictionary, const QString &name);
-// Adds the name under the next id of the dictionary's sequence (its code by the dictionary's code
-// rule, its input codes from SP_YK_GETPYWB) and returns the id. Raises DbError.
+// Adds the name under the next id of the dictionary's sequence, its code the id (an id whose code
+// a valid entry holds already is passed over), its input codes from SP_YK_GETPYWB, and returns the
+// id. Raises DbError.
 qint64 addTypedName(const TypedNameDictionary &dictionary, const QString &name);
-
-// The supplier code a new supplier takes: the supplier dictionary's proposal over the valid
-// suppliers (Party::NextCode). Raises DbError.
-QString nextSupplierCode();
 
 // --- posting and cancelling (one unit of work each, committed or rolled back) ---
 // Posts a receipt through SP_SB_RKDSHRZ. Raises DbError after rolling back on failure.

@@ -18,6 +18,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 // What the user saw of the box: its text while it was up, and whether it was still up after the
@@ -30,25 +32,23 @@ struct Seen
     bool upAfterEnter = false;
 };
 
-// Once the box has the keyboard: the Enter typed at once, then the box answered by a click. (Each
-// look is short: the box comes up inside the key that leaves the password field.)
-void answerTheBoxWhenItComes(QTimer &watch, Seen &seen)
+// Answers the box whenever it comes, inside whatever the test waits for meanwhile: once it has the
+// keyboard, the Enter typed at once, then a click on its button. (The box comes up inside the key
+// that leaves the password field.)
+std::unique_ptr<QTimer> answerTheBoxWhenItComes(Seen &seen)
 {
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&watch, &seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !WindowWait::takesKeys(box))
-            return;
-        watch.stop();
-        seen.text = box->text();
-        seen.title = box->windowTitle();
-        seen.owner = box->parentWidget();
-        WindowDriver::enter(); // the user's Enter for 部门, typed before the box could be read
-        seen.upAfterEnter = box->isVisible();
-        if (box->isVisible())
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    });
-    watch.start();
+    return WindowWait::whenModalTakesKeys(
+        [&seen](QWidget *modal) {
+            auto *box = static_cast<QMessageBox *>(modal);
+            seen.text = box->text();
+            seen.title = box->windowTitle();
+            seen.owner = box->parentWidget();
+            WindowDriver::enter(); // the user's Enter for 部门, typed before the box could be read
+            seen.upAfterEnter = box->isVisible();
+            if (box->isVisible())
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        },
+        [](QWidget *modal) { return qobject_cast<QMessageBox *>(modal) != nullptr; });
 }
 
 } // namespace
@@ -114,7 +114,7 @@ private slots:
         // Every key of the test comes in the box's first moment, however slow the machine.
         MessageDialogs::setFirstMoment(60 * 60 * 1000);
         Seen seen;
-        QTimer watch;
+        std::unique_ptr<QTimer> watch;
         QWidget *login = nullptr;
         script.handleDialog([&](QDialog &dialog) {
             auto &form = static_cast<TfrmLogin &>(dialog);
@@ -131,7 +131,7 @@ private slots:
             WindowDriver::type(QStringLiteral("DEMO"));
             WindowDriver::key(Qt::Key_Tab);
             WindowDriver::type(QStringLiteral("demo"));
-            answerTheBoxWhenItComes(watch, seen);
+            watch = answerTheBoxWhenItComes(seen);
             // The key that leaves the password field is let go before the box comes, as a
             // typist's is (a key still held down would not go down again for the box).
             if (road == QLatin1String("Tab"))

@@ -286,7 +286,9 @@ public:
             QEventLoop loop;
             m_waiting.append({serial, &loop});
             QTimer::singleShot(WindowWait::kCeilingMs, &loop, &QEventLoop::quit);
+            const WindowWait::UnansweredBoxes boxes(QStringLiteral("a key to be handed on"));
             loop.exec();
+            WindowWait::UnansweredBoxes::checked();
             m_waiting.removeIf([&loop](const auto &waiting) { return waiting.second == &loop; });
             if (m_delivered < serial)
                 qWarning("the X server did not hand a key on within %d s", WindowWait::kCeilingMs / 1000);
@@ -546,18 +548,9 @@ bool hasKeyboard(const QWidget *)
 
 std::unique_ptr<QTimer> whenAFileDialogTakesKeys(std::function<void(QFileDialog *)> type)
 {
-    auto typist = std::make_unique<QTimer>();
-    typist->setInterval(10);
-    QTimer *timer = typist.get();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, type = std::move(type)] {
-        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!files || !WindowWait::takesKeys(files))
-            return;
-        timer->stop();
-        type(files);
-    });
-    typist->start();
-    return typist;
+    return WindowWait::whenModalTakesKeys(
+        [type = std::move(type)](QWidget *modal) { type(static_cast<QFileDialog *>(modal)); },
+        [](QWidget *modal) { return qobject_cast<QFileDialog *>(modal) != nullptr; });
 }
 
 } // namespace WindowSystemKeys

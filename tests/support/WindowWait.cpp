@@ -2,7 +2,12 @@
 #include "WindowSystemKeys.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -40,7 +45,115 @@ QString stateOf(QWidget *window)
                                                      : QStringLiteral("the X server gives it no keys"));
 }
 
+// The waits under way, innermost last: what each waits for and the modal window up as it began.
+struct Waiting
+{
+    QString what;
+    QPointer<QWidget> modalBefore;
+};
+QList<Waiting> &waiting()
+{
+    static QList<Waiting> list;
+    return list;
+}
+
+QElapsedTimer &sinceACheck()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
+
+// Answers, as Escape would, a box or dialog that came up inside the innermost wait and has held
+// every wait up to the ceiling, and fails the test that left it unanswered.
+void answerAHeldBox()
+{
+    if (waiting().isEmpty() || sinceACheck().elapsed() < kCeilingMs)
+        return;
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == waiting().last().modalBefore)
+        return;
+    const auto *box = qobject_cast<QMessageBox *>(modal);
+    const QString shown = nameOf(modal) + (box ? QStringLiteral(" \"%1\"").arg(box->text()) : QString());
+    const QString failure = QStringLiteral("while waiting for %1, %2 came up and nobody answered it in %3 s")
+                                .arg(waiting().last().what, shown)
+                                .arg(kCeilingMs / 1000);
+    qWarning("%s: answered as Escape does", qPrintable(failure));
+    QTest::qFail(qPrintable(failure), __FILE__, __LINE__);
+    sinceACheck().restart(); // another that comes up after it has its own time
+    if (box) {
+        for (const QMessageBox::StandardButton escape :
+             {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
+            if (QAbstractButton *button = box->button(escape)) {
+                button->click();
+                return;
+            }
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
+
+QTimer &boxWatch()
+{
+    static QTimer *timer = [] {
+        auto *t = new QTimer(qApp);
+        t->setInterval(1000);
+        QObject::connect(t, &QTimer::timeout, &answerAHeldBox);
+        return t;
+    }();
+    return *timer;
+}
+
 } // namespace
+
+UnansweredBoxes::UnansweredBoxes(const QString &what)
+{
+    waiting().append({what, QApplication::activeModalWidget()});
+    checked();
+    boxWatch().start();
+}
+
+UnansweredBoxes::~UnansweredBoxes()
+{
+    waiting().removeLast();
+    if (waiting().isEmpty())
+        boxWatch().stop();
+}
+
+void UnansweredBoxes::checked()
+{
+    sinceACheck().start();
+}
+
+std::unique_ptr<QTimer> whenModalTakesKeys(const std::function<void(QWidget *)> &answer,
+                                           const std::function<bool(QWidget *)> &which, bool everyOne)
+{
+    auto watch = std::make_unique<QTimer>();
+    watch->setInterval(10);
+    QTimer *timer = watch.get();
+    auto asked = std::make_shared<QElapsedTimer>();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, which, everyOne, asked] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || (which && !which(modal)))
+            return;
+        if (!takesKeys(modal)) {
+            const QWindow *handle = modal->windowHandle();
+            if (modal->isVisible() && handle && handle->isExposed() &&
+                (!asked->isValid() || asked->elapsed() >= kAskAgainMs)) {
+                modal->activateWindow();
+                asked->start();
+            }
+            return;
+        }
+        asked->invalidate();
+        if (!everyOne)
+            timer->stop();
+        answer(modal);
+    });
+    watch->start();
+    return watch;
+}
 
 bool takesKeys(QWidget *window)
 {
@@ -59,10 +172,12 @@ bool windowForKeys()
 
 bool until(const std::function<bool()> &done, const QString &what, const std::function<void()> &again)
 {
+    const UnansweredBoxes boxes(what);
     QElapsedTimer asked;
     asked.start();
     const bool came = QTest::qWaitFor(
         [&] {
+            UnansweredBoxes::checked();
             if (done())
                 return true;
             if (again && asked.elapsed() >= kAskAgainMs) {
@@ -125,21 +240,6 @@ bool popupOpen(QWidget *popup)
         qWarning("%s; the open popup is %s", qPrintable(stateOf(popup)),
                  qPrintable(nameOf(QApplication::activePopupWidget())));
     return open;
-}
-
-QWidget *modalUp()
-{
-    QWidget *modal = nullptr;
-    if (!until(
-            [&modal] {
-                modal = QApplication::activeModalWidget();
-                return modal && takesKeys(modal);
-            },
-            QStringLiteral("a box or dialog with the keyboard"))) {
-        qWarning("the modal window is %s", modal ? qPrintable(stateOf(modal)) : "none");
-        return nullptr;
-    }
-    return modal;
 }
 
 void settle()

@@ -2,15 +2,18 @@
 
 // How the window tests wait for what the window system and the program do, however long a busy
 // machine takes: a window shown and on the screen, active and (on a display, the display lane) given
-// the X server's keyboard; a popup open; a box or dialog up with the keyboard. Each wait runs the
-// program's events until what it waits for holds, and gives up only at a ceiling far above what any
-// machine needs, saying what it waited for and what it saw instead. No key is sent before its
-// target is ready, and no test waits a fixed time: that nothing more comes of a key is `settle()`.
+// the X server's keyboard; a popup open. Each wait runs the program's events until what it waits
+// for holds, and gives up only at a ceiling far above what any machine needs, saying what it waited
+// for and what it saw instead. No key is sent before its target is ready, and no test waits a fixed
+// time: that nothing more comes of a key is `settle()`. A box or dialog that comes up meanwhile is
+// answered as it comes (whenModalTakesKeys), never waited for.
 #include <QString>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
+class QTimer;
 class QWidget;
 
 namespace WindowWait {
@@ -22,6 +25,33 @@ constexpr int kCeilingMs = 120 * 1000;
 // Runs the program's events until done() holds; `again` (a request asked again) runs every tenth
 // of a second meanwhile. False, with a warning naming what was waited for, at the ceiling.
 bool until(const std::function<bool()> &done, const QString &what, const std::function<void()> &again = {});
+
+// A box or dialog that comes up while a test waits runs its own loop inside the wait, where the
+// wait's check does not run again until it is closed: a test answers every box it can open, whenever
+// it opens (a script's answer, a dialog handler, or a watch of its own that answers it as it comes),
+// and never waits for one to be answered. Should none answer it, the ceiling answers it as Escape
+// does, names it and fails the test, instead of the test hanging. Every wait of the toolkit holds
+// one of these while it runs the program's events, and says when its own check ran.
+class UnansweredBoxes
+{
+public:
+    explicit UnansweredBoxes(const QString &what);
+    ~UnansweredBoxes();
+    UnansweredBoxes(const UnansweredBoxes &) = delete;
+    UnansweredBoxes &operator=(const UnansweredBoxes &) = delete;
+    // A wait's own check ran: no box holds the waits up.
+    static void checked();
+};
+
+// Answers a box or dialog the program shows for real, whenever it comes up and inside whatever runs
+// then (the test's wait, a key's delivery): once a modal window that `which` takes (every one when
+// none is given) has the keyboard, `answer` is called with it, from its own loop. Until then it is
+// asked for the keyboard again every tenth of a second, as a click on it would (a request the window
+// system refused is never granted later by itself). Once, or for every such window with `everyOne`;
+// for as long as the caller keeps what it returns.
+[[nodiscard]] std::unique_ptr<QTimer> whenModalTakesKeys(const std::function<void(QWidget *)> &answer,
+                                                         const std::function<bool(QWidget *)> &which = {},
+                                                         bool everyOne = false);
 
 // Whether the window has, now, what a key needs: it is the active window and, on a display, the X
 // server gives it the keys.
@@ -43,9 +73,6 @@ bool activate(QWidget *window);
 bool hasKeyboard(QWidget *window);
 // The popup is shown and takes the keys (the toolkit's active popup).
 bool popupOpen(QWidget *popup);
-// A modal box or dialog is up and has the keyboard (given by the program, not asked for); nullptr
-// at the ceiling.
-QWidget *modalUp();
 // Everything the keys and clicks so far set off has run: on a display the X server has handed on
 // every key and the program has taken those it kept; the events they posted have run.
 void settle();

@@ -328,8 +328,14 @@ protected:
                                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
             if (typed && !c.allowedChars.isEmpty() && !c.allowedChars.contains(text.at(0)))
                 return true; // a character the column does not take
-            if (typed && c.typedFault && DataGrid::refuseTyped(c, TextAfterTyping(edit, text)))
+            const QString fault = typed ? DataGrid::typedFault(c, TextAfterTyping(edit, text)) : QString();
+            if (!fault.isEmpty()) {
+                // The typing is refused whole: the cell keeps what it held, never the part typed
+                // before this key (which the box, taking the keyboard from the editor, would store).
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                DataGrid::showTypedFault(fault);
                 return true;
+            }
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -1116,16 +1122,23 @@ bool DataGrid::keyAllowed(const QKeyEvent *event) const
     if (!c.allowedChars.isEmpty() && !c.allowedChars.contains(text.at(0)))
         return false;
     // the key opens the cell's editor with the cell's text selected: it becomes the text
-    return cellReadOnly(currentColumn()) || !refuseTyped(c, text);
+    if (cellReadOnly(currentColumn()))
+        return true;
+    const QString fault = typedFault(c, text);
+    if (fault.isEmpty())
+        return true;
+    showTypedFault(fault);
+    return false;
 }
 
-bool DataGrid::refuseTyped(const GridColumn &column, const QString &textAfterKey)
+QString DataGrid::typedFault(const GridColumn &column, const QString &textAfterKey)
 {
-    const QString fault = column.typedFault ? column.typedFault(textAfterKey) : QString();
-    if (fault.isEmpty())
-        return false;
+    return column.typedFault ? column.typedFault(textAfterKey) : QString();
+}
+
+void DataGrid::showTypedFault(const QString &fault)
+{
     MessageDialogs::showMessage(QApplication::applicationDisplayName(), fault, QMessageBox::Warning);
-    return true;
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)

@@ -147,9 +147,11 @@ public:
     // False for a key the grid leaves to others (Tab at the grid's edge among them).
     bool handleGridKey(int key, Qt::KeyboardModifiers modifiers);
 
-    // Whether the column refuses the text a typed key would make of the cell's (GridColumn::
-    // typedFault): its message is shown and the key goes nowhere.
-    static bool refuseTyped(const GridColumn &column, const QString &textAfterKey);
+    // Why the column refuses the text a typed key would make of the cell's (GridColumn::
+    // typedFault); empty when it takes it. A refused key goes nowhere: its message is shown
+    // (showTypedFault) and the cell keeps what it held before the typing, its editor closed.
+    static QString typedFault(const GridColumn &column, const QString &textAfterKey);
+    static void showTypedFault(const QString &fault);
 
 signals:
     void lineAppended(int queryRow);

@@ -80,8 +80,9 @@ struct GridColumn
     QString allowedChars;
     QString editMask;
     int maxLength = 0; // 0: any
-    // A check of the text a typed key would make of the cell's: a message refuses the key (the
-    // grid shows it, the text stays as it was); empty lets it in. Amount columns name their fault.
+    // A check of the text a typed key would make of the cell's: a message refuses the typing (the
+    // grid shows it, the cell keeps what it held before); empty lets it in. Amount columns name
+    // their fault.
     std::function<QString(const QString &textAfterKey)> typedFault;
 
     FooterKind footerKind = FooterKind::None;

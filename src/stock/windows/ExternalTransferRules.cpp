@@ -28,9 +28,9 @@ QString linesSql()
 
 QString accessoriesSql()
 {
-    // the document's own copies: written with "Z", shown with positive quantities
+    // the document's own copies, written with "Z"
     return QStringLiteral("select FJMXID,RCMXID,SBID00,FJSBMC,GG0000,XH0000,DJSL00,"
-                          "ABS(SL0000) SL0000,JLDW00,DJ0000,ZJE000,CXBZ00,CXFJID"
+                          "SL0000,JLDW00,DJ0000,ZJE000,CXBZ00,CXFJID"
                           " from SB_RCKFJ0 where RCMXID=:RCMXID and CXBZ00='Z'");
 }
 
@@ -79,6 +79,8 @@ void putCard(Query &lines, const QVariantHash &card, const QVariant &documentId)
 
 void copyAccessories(const QVariant &id)
 {
+    // A card leaves whole with its accessories: each copy counts and is worth as its line does, on
+    // the plus side (a return reverses both).
     Query saved(frmDB->DBHis.get());
     saved.SetSQL(QStringLiteral("select RCMXID,DAXXID from SB_RCKMX0 where RCKID0=:RCKID0"));
     saved.setParam(QStringLiteral("RCKID0"), id);
@@ -87,7 +89,7 @@ void copyAccessories(const QVariant &id)
         ExecSQLText(QStringLiteral("INSERT INTO SB_RCKFJ0(FJMXID,RCMXID,SBID00,FJSBMC,GG0000,XH0000,"
                                    "DJSL00,SL0000,JLDW00,DJ0000,ZJE000,CXBZ00,CXFJID)"
                                    "select SQ_SB_RCKFJ0_FJMXID.nextval,:RCMXID,SBID00,SBMC00,GG0000,XH0000,"
-                                   "-SL0000,-SL0000,JLDW00,DJ0000,ZJE000,'Z',DAFJID"
+                                   "SL0000,SL0000,JLDW00,DJ0000,ZJE000,'Z',DAFJID"
                                    " from SB_DAFJ00 where DAXXID=:DAXXID"),
                     {{QStringLiteral("RCMXID"), saved.FieldByName(QStringLiteral("RCMXID")).Value()},
                      {QStringLiteral("DAXXID"), saved.FieldByName(QStringLiteral("DAXXID")).Value()}});

@@ -76,8 +76,9 @@ QString ReturnEntry::reversalLinesSql()
 
 QString ReturnEntry::reversalAccessoriesSql()
 {
+    // as stored: negated, quantity and amount alike, as their line is
     return QStringLiteral("select FJMXID,RCMXID,SBID00,FJSBMC,GG0000,XH0000,DJSL00,"
-                          "ABS(SL0000) SL0000,JLDW00,DJ0000,ZJE000,CXBZ00,CXFJID"
+                          "SL0000,JLDW00,DJ0000,ZJE000,CXBZ00,CXFJID"
                           " from SB_RCKFJ0 where RCMXID=:RCMXID and CXBZ00='-'");
 }
 

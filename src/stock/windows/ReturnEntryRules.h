@@ -33,7 +33,7 @@ void setReversalLineStatements(UpdateSql &updateSql);
 
 // The reversal lines of a document (:RCKID0).
 QString reversalLinesSql();
-// The accessory rows of a reversal line (:RCMXID), quantity shown positive.
+// The accessory rows of a reversal line (:RCMXID), negated as the line is.
 QString reversalAccessoriesSql();
 
 // Writes, for each reversal line of the document, negated copies of its card's accessories.

@@ -726,14 +726,9 @@ void TestRecordWindows::anInstalmentBeyondTheRestIsToldOnce()
     window.SetContract(QStringLiteral("HT-F"));
     MessageDialogs::Script script;
     // Every box is shown for real, as it takes the keyboard from the dialog, and closed by a click.
-    QTimer closeBoxes;
-    closeBoxes.setInterval(10);
-    QObject::connect(&closeBoxes, &QTimer::timeout, [] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box && box->isVisible() && QApplication::activeWindow() == box)
-            box->button(QMessageBox::Ok)->click();
-    });
-    closeBoxes.start();
+    const auto closeBoxes = WindowWait::whenModalTakesKeys(
+        [](QWidget *box) { static_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click(); },
+        [](QWidget *modal) { return qobject_cast<QMessageBox *>(modal) != nullptr; }, true);
     QStringList boxesAfter; // the boxes each road showed, and where the cursor was then
     script.handleDialog([&](QDialog &dialog) {
         auto &edit = static_cast<TfrmZIZI_DAXX00_FKFK00_EDIT &>(dialog);

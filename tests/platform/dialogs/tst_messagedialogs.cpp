@@ -2,6 +2,7 @@
 // answers for tests, and a loud end (never a hang) for a box nobody answers.
 #include "MessageDialogs.h"
 #include "WindowStacking.h"
+#include "WindowSystemKeys.h"
 #include "WindowWait.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 #include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -103,6 +106,31 @@ private slots:
         script.showReal();
         QCOMPARE(MessageDialogs::ask(question()), QMessageBox::Yes);
         WAIT_COMPARE(QApplication::activeWindow(), &window);
+    }
+
+    // A box whose keyboard the window manager takes away as it comes up (its keyboard follows the
+    // pointer, which is off every window) is still answered by the test's watch, inside the loop the
+    // box runs: asked for the keyboard again, as a click on it would, it gets it back. (A watch that
+    // only looked for the box with the keyboard left the test hanging in the wait the box came in.)
+    void aBoxThatLosesTheKeyboardIsStillAnswered()
+    {
+        if (!WindowSystemKeys::available())
+            QSKIP("the window manager's keyboard: the display lane only");
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("登录"));
+        window.show();
+        QVERIFY(WindowWait::activate(&window));
+        MessageDialogs::Script script;
+        script.showReal();
+        bool lost = false;
+        std::unique_ptr<QTimer> answer;
+        const auto takeAway = WindowWait::whenModalTakesKeys([&lost, &answer](QWidget *box) {
+            lost = WindowSystemKeys::dropKeyboard() && !WindowSystemKeys::hasKeyboard(box);
+            answer = WindowWait::whenModalTakesKeys(
+                [](QWidget *shown) { static_cast<QMessageBox *>(shown)->button(QMessageBox::Yes)->click(); });
+        });
+        QCOMPARE(MessageDialogs::ask(question()), QMessageBox::Yes);
+        QVERIFY(lost);
     }
 
     // A box belongs to the window the user works in, a dialog made without a parent to the window

@@ -638,20 +638,12 @@ private slots:
             // Opened from its menu and closed by its 取消(&C), all from the keyboard.
             MessageDialogs::Script script;
             script.showReal();
-            QTimer closer;
-            closer.setInterval(50);
-            QObject::connect(&closer, &QTimer::timeout, [&closer] {
-                QWidget *dialog = QApplication::activeModalWidget();
-                if (!dialog || QApplication::activeWindow() != dialog)
-                    return;
-                closer.stop();
-                WindowDriver::altKey(Qt::Key_C, false);
-            });
-            closer.start();
+            const auto closer =
+                WindowWait::whenModalTakesKeys([](QWidget *) { WindowDriver::altKey(Qt::Key_C, false); });
             WindowDriver::altKey(Qt::Key_J, false);
             QCOMPARE(openMenu(), QStringLiteral("账簿(&J)"));
             WindowDriver::key(Qt::Key_Return); // 固定资产折旧计算
-            QVERIFY(!closer.isActive());
+            QVERIFY(!closer->isActive());
         }
         WAIT_COMPARE(QApplication::activeWindow(), f.main.get());
         QVERIFY(WindowSystemKeys::hasKeyboard(f.main.get()));

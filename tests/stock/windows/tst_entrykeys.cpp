@@ -4,6 +4,7 @@
 #include "WindowDriver.h"
 #include "WindowStacking.h"
 
+#include "Money.h"
 #include "StockEntryForm.h"
 #include "SysUserParams.h"
 #include "UnitSB_CKDSR.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -109,6 +111,8 @@ private slots:
     void enterPassesEveryFieldASaveRequires();
     void aNewReceiptsFirstAssetKeepsItsKeys();
     void receiptsTypedAheadAreStoredAsTyped();
+    void aPriceTheCellCannotTakeLeavesItAsItWas_data();
+    void aPriceTheCellCannotTakeLeavesItAsItWas();
     void cancelLeavesTheKeyboardInTheWindow_data();
     void cancelLeavesTheKeyboardInTheWindow();
     void closedWhileItsChooserIsOpen();
@@ -348,6 +352,81 @@ void TestEntryKeys::receiptsTypedAheadAreStoredAsTyped()
                      .toString(),
                  QStringLiteral("FP-%1/%2/输液泵/%1/300").arg(round).arg(day));
     }
+}
+
+// A price typed into a line's 单价 that the column cannot take (beyond the limit of amounts, a
+// third decimal, a letter, a minus) is refused with the message naming it, and the cell keeps the
+// price it had: never the digits typed before the refused key, nor any other number. Typed ahead of
+// the box by a quick typist, the box stays up until it is read (the keys after it are held off) and
+// the cell is as it was.
+void TestEntryKeys::aPriceTheCellCannotTakeLeavesItAsItWas_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // none: the price is taken
+    QTest::addColumn<QString>("price");   // the cell's afterwards
+    QTest::addColumn<bool>("realBox");    // the box shown for real over keys typed ahead
+    const QString beyond = QStringLiteral("单价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！");
+    QTest::newRow("a digit past the limit") << "10000000000" << beyond << "5000" << false;
+    QTest::newRow("a third decimal") << "12.345"
+                                     << "单价最多只能有两位小数，请重新输入！"
+                                     << "5000" << false;
+    QTest::newRow("a letter") << "1a"
+                              << "单价必须是数值，请重新输入！"
+                              << "5000" << false;
+    QTest::newRow("a minus") << "-"
+                             << "单价不能小于零，请重新输入！"
+                             << "5000" << false;
+    QTest::newRow("the limit") << "9999999999.99" << QString() << "9999999999.99" << false;
+    QTest::newRow("typed ahead of its box") << "999999999999.99" << beyond << "5000" << true;
+}
+
+void TestEntryKeys::aPriceTheCellCannotTakeLeavesItAsItWas()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, price);
+    QFETCH(bool, realBox);
+    if (realBox && !WindowSystemKeys::available())
+        QSKIP("keys typed ahead of a box through the window system: the display lane only");
+    ReceiptWithLines f;
+    QVERIFY(f.window);
+    f.click("BtnEdit");
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeEdit));
+    DataGrid *grid = f.grid();
+    const int before = f.script.messages().size();
+    if (realBox) {
+        // Every key typed after the refused one reaches the box in its first moment.
+        MessageDialogs::setFirstMoment(60 * 60 * 1000);
+        f.script.showReal();
+        bool upAfterTheKeys = false;
+        const auto reader = WindowWait::whenModalTakesKeys(
+            [&upAfterTheKeys](QWidget *box) {
+                WindowSystemKeys::waitForKeys(); // the keys typed ahead have come to it
+                upAfterTheKeys = box->isVisible();
+                if (box->isVisible())
+                    QTest::mouseClick(static_cast<QMessageBox *>(box)->button(QMessageBox::Ok),
+                                      Qt::LeftButton);
+            },
+            [](QWidget *modal) { return qobject_cast<QMessageBox *>(modal) != nullptr; });
+        f.focus(grid);
+        grid->setCurrentCell(0, f.column("DJ0000"));
+        WindowDriver::typeAhead(typed + QLatin1Char('\r'));
+        WindowDriver::waitForKeys();
+        MessageDialogs::setFirstMoment(0);
+        QVERIFY(upAfterTheKeys);
+    } else {
+        if (!message.isEmpty())
+            f.ok();
+        f.typeCell(0, "DJ0000", typed);
+    }
+    QCOMPARE(f.script.pending(), 0);
+    const QList<MessageDialogs::Message> shown = f.script.messages().mid(before);
+    QCOMPARE(shown.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QCOMPARE(shown.first().text, message);
+    QCOMPARE(Money::toCents(f.cell(0, "DJ0000")), Money::toCents(price));
+    QCOMPARE(WindowDriver::shownInView(grid, 0, f.column("DJ0000")),
+             QString::number(price.toDouble(), 'f', 2));
 }
 
 // 增加 by its letter puts the cursor in 登记日期, which 取消 by its letter disables: the keyboard stays

@@ -1,13 +1,16 @@
 // External transfers: a request entered with a unit typed that is not yet known (added once, then
 // reused), its lines and accessory copies, saved twice; posted by the review (the card leaves the
 // hospital) and listed by the query; a document of a type of another kind is neither listed for
-// posting nor posted.
+// posting nor posted. A card leaves with its accessories: every window and the print show each
+// accessory's quantity and amount with its line's sign.
 #include "StockWindowFixture.h"
 #include "WindowDriver.h"
 
 #include "UnitSB_KSWDDSH.h"
 #include "UnitSB_KSWDDSQ.h"
 #include "UnitSB_WDDCX.h"
+
+#include "ReportPreviewDialog.h"
 
 #include <QComboBox>
 
@@ -29,6 +32,19 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
     {
         cards = cardsOf(postedReceipt());
         LoginState.CurDeptName = QStringLiteral("设备库房");
+    }
+    // The lines a list window shows for its document: main item or accessory, quantity, amount.
+    static QStringList shownLines(DataGrid *grid)
+    {
+        QStringList shown;
+        const int kind = grid->columnIndexByField(QStringLiteral("ZFBZ00"));
+        const int quantity = grid->columnIndexByField(QStringLiteral("SL0000"));
+        const int amount = grid->columnIndexByField(QStringLiteral("ZJE000"));
+        for (int row = 0; row < grid->rowCount(); ++row)
+            shown << QStringList{grid->cellText(row, kind), grid->cellText(row, quantity),
+                                 grid->cellText(row, amount)}
+                         .join(QLatin1Char('/'));
+        return shown;
     }
     QStringList ids(StockDocListForm *window)
     {
@@ -102,13 +118,20 @@ void TestExternalTransfer::requestWithANewUnitIsSavedPostedAndQueried()
     const QString accessories =
         QStringLiteral("select f.SL0000||'/'||f.ZJE000||'/'||f.CXBZ00 from SB_RCKFJ0 f, SB_RCKMX0 m "
                        "where f.RCMXID=m.RCMXID and m.RCKID0=:ID");
-    QCOMPARE(f.rows(accessories, doc), QStringList{QStringLiteral("-1/100/Z")});
+    QCOMPARE(f.rows(accessories, doc), QStringList{QStringLiteral("1/100/Z")});
+    auto *accessoryGrid = f.find<DataGrid>("DbgEhFJSB");
+    f.grid()->setCurrentCell(0, 0);
+    QCOMPARE(accessoryGrid->rowCount(), 1);
+    QCOMPARE(accessoryGrid->cellText(0, accessoryGrid->columnIndexByField(QStringLiteral("SL0000"))),
+             QStringLiteral("1"));
+    QCOMPARE(accessoryGrid->cellText(0, accessoryGrid->columnIndexByField(QStringLiteral("ZJE000"))),
+             QStringLiteral("100.00"));
     // shown again, and saved again: one set of accessory rows, the unit taken by its name
     QCOMPARE(f.find<QComboBox>("EcmbCKDW")->currentText(), unitName);
     QCOMPARE(f.find<QLineEdit>("EdtCWYJ")->text(), QStringLiteral("同意"));
     f.click("BtnEdit");
     f.click("BtnSave");
-    QCOMPARE(f.rows(accessories, doc), QStringList{QStringLiteral("-1/100/Z")});
+    QCOMPARE(f.rows(accessories, doc), QStringList{QStringLiteral("1/100/Z")});
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WDDW00 where WDDWMC like '北郊康复%'")), 1);
 
     // posted by the review: the card leaves the hospital, its accessory copies stay with the document
@@ -116,12 +139,24 @@ void TestExternalTransfer::requestWithANewUnitIsSavedPostedAndQueried()
     QVERIFY(review);
     QCOMPARE(review->windowTitle(), QStringLiteral("科室外调单审核"));
     QCOMPARE(f.ids(review), QStringList{QString::number(id) + QStringLiteral(":1")});
+    const QStringList lines{QStringLiteral("主件/1/12000.00"), QStringLiteral("附件/1/100.00")};
+    QCOMPARE(Fixture::shownLines(review->DBGridMX), lines);
     f.yes();
-    f.no();
+    f.yes();
+    QStringList printed;
+    f.script.handleDialog([&printed](QDialog &dialog) {
+        if (auto *preview = qobject_cast<ReportPreviewDialog *>(&dialog))
+            for (int page = 0; page < preview->document().pageCount(); ++page)
+                printed << preview->document().page(page).texts();
+        dialog.reject();
+    });
     review->TBtnAddClick();
     const auto shown = f.script.messages();
     QCOMPARE(shown.value(shown.size() - 2).text, QStringLiteral("确认该外调单的审核入账吗?"));
     QCOMPARE(shown.last().text, QStringLiteral("是否打印?"));
+    // the print lists the accessory after its card, counted on the plus side as its amount is
+    QVERIFY(printed.contains(QStringLiteral("导联线")));
+    QVERIFY2(!printed.contains(QStringLiteral("-1")), qPrintable(printed.join(QLatin1Char('|'))));
     QCOMPARE(f.value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"), doc).toString(),
              QStringLiteral("2"));
     QCOMPARE(f.value(QStringLiteral("select KCBZ00||SFYX00 from SB_DA0000 where DAH000=:C"),
@@ -142,6 +177,7 @@ void TestExternalTransfer::requestWithANewUnitIsSavedPostedAndQueried()
     QVERIFY(f.ids(query).contains(QString::number(id) + QStringLiteral(":2")));
     QVERIFY(query->QueryDJ->Locate(QStringLiteral("RCKID0"), id));
     QCOMPARE(query->QueryDJ->FieldByName(QStringLiteral("CJMC00")).AsString(), unitName);
+    WAIT_COMPARE(Fixture::shownLines(query->DBGridMX), lines);
 }
 
 void TestExternalTransfer::typeOfAnotherKindIsNeitherListedNorPosted()

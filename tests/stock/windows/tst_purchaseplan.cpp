@@ -312,8 +312,7 @@ void TestPurchasePlan::printTexts()
 // --- the window ---------------------------------------------------------------------------------------
 
 // Two lines, one supplier chosen and one typed new: the plan is stored open under the drawn id and
-// number, the typed supplier is added once with the dictionary's next code, and saving again adds
-// nothing.
+// number, the typed supplier is added once, its code its id, and saving again adds nothing.
 void TestPurchasePlan::newPlanThroughTheWindow()
 {
     open();
@@ -351,10 +350,10 @@ void TestPurchasePlan::newPlanThroughTheWindow()
     QCOMPARE(value("select sum(SL0000*DJ0000) from SB_CGJHMX").toDouble(), 32500.5);
     QCOMPARE(value("select YTMC00 from vw_SB_CGJHMX where DJ0000=12000").toString(), QStringLiteral("医疗"));
     QCOMPARE(value("select YTMC00 from vw_SB_CGJHMX where DJ0000=8500.5").toString(), QStringLiteral("教学"));
-    // The chosen supplier added nothing; the typed one was added once, with the next code.
+    // The chosen supplier added nothing; the typed one was added once, its code its id.
     QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), suppliers + 1);
     QCOMPARE(value("select CJBH00 from BM_CJ0000 where CJMC00='新达医疗'").toString(),
-             QStringLiteral("0003"));
+             value("select CJID00 from BM_CJ0000 where CJMC00='新达医疗'").toString());
     QCOMPARE(value("select count(*) from SB_CGJHMX m, BM_CJ0000 s where s.CJID00=m.CJID00 and "
                    "s.CJMC00='新达医疗'")
                  .toInt(),

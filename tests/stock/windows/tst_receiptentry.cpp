@@ -590,18 +590,19 @@ void TestReceiptEntry::priceTypedBeyondTheLimit_data()
     QTest::addColumn<QString>("kept");
     QTest::addColumn<QString>("message");
     const QString beyond = QStringLiteral("单价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！");
+    // (the asset's reference price, 12000, is the cell's before the typing)
     QTest::newRow("a digit past the limit") << "99999999999"
-                                            << "9999999999" << beyond;
+                                            << "12000" << beyond;
     QTest::newRow("three decimals") << "12.345"
-                                    << "12.34"
+                                    << "12000"
                                     << "单价最多只能有两位小数，请重新输入！";
-    QTest::newRow("a minus") << "-5"
-                             << "5"
+    QTest::newRow("a minus") << "-"
+                             << "12000"
                              << "单价不能小于零，请重新输入！";
 }
 
-// The price typed into the line's cell: the key it cannot take is refused by name and limit, the
-// price stays as it was; one that comes in beyond the limit otherwise is refused at the save,
+// The price typed into the line's cell: the typing it cannot take is refused by name and limit, the
+// cell keeps the price it had; one that comes in beyond the limit otherwise is refused at the save,
 // nothing saved.
 void TestReceiptEntry::priceTypedBeyondTheLimit()
 {
@@ -770,11 +771,19 @@ void TestReceiptEntry::postedMeanwhileIsNotRewritten()
 
 void TestReceiptEntry::supplierRegisteredOnce()
 {
+    // A supplier typed into the dictionary holds, as its code, the number the next supplier id
+    // would be.
+    const qint64 spent = db().nextVal(QStringLiteral("SQ_BM_CJ0000_CJID00"));
+    db().exec(
+        QStringLiteral("insert into BM_CJ0000 (CJID00,CJBH00,CJMC00,SFYX00) values (:ID,:BH,'手编码','Y')"),
+        {{"ID", spent}, {"BH", QString::number(spent + 1)}});
+    db().commit();
     open();
     beginReceipt();
     fillLine(0, 1, 100);
-    const QString name = QStringLiteral("O'Brien 医疗");
-    setCell(0, "CJMC00", name);
+    const QString name = QStringLiteral("O'Brien-Med");
+    m_ui.typeCell(0, "CJMC00", name);
+    QCOMPARE(m_ui.grid()->currentColumn(), m_ui.column("HTH000"));
     setCell(0, "SCCJMC", QStringLiteral("新厂家'"));
     const int second = appendLine();
     fillLine(second, 1, 100);
@@ -782,13 +791,18 @@ void TestReceiptEntry::supplierRegisteredOnce()
     m_ui.click("BtnSave");
     QCOMPARE(m_window->Mode(), 0);
     const qint64 supplier = value("select CJID00 from BM_CJ0000 where CJMC00=:N", {{"N", name}}).toLongLong();
-    QVERIFY(supplier >= 100);
-    // The code follows the dictionary's rule (the demo's codes are "1" and "2"), not the id.
+    // Its code is its id, as a manufacturer's is; an id whose code is held is passed over.
     QCOMPARE(value("select CJBH00 from BM_CJ0000 where CJID00=:ID", {{"ID", supplier}}).toString(),
-             QStringLiteral("0003"));
+             QString::number(supplier));
+    QVERIFY(supplier > spent + 1);
+    const qint64 manufacturer =
+        value("select CJID00 from BM_SBSCCJ where SCCJZW=:N", {{"N", QStringLiteral("新厂家'")}})
+            .toLongLong();
+    QCOMPARE(value("select SCCJBH from BM_SBSCCJ where CJID00=:ID", {{"ID", manufacturer}}).toString(),
+             QString::number(manufacturer));
     QCOMPARE(value("select GJMC00||SFYX00 from BM_CJ0000 where CJID00=:ID", {{"ID", supplier}}).toString(),
              QStringLiteral("未知Y"));
-    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 3);
+    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 4);
     QCOMPARE(
         value("select ZDTJBZ from BM_SBSCCJ where SCCJZW=:N", {{"N", QStringLiteral("新厂家'")}}).toString(),
         QStringLiteral("1"));
@@ -798,7 +812,7 @@ void TestReceiptEntry::supplierRegisteredOnce()
     m_ui.click("BtnEdit");
     setCell(0, "BZ0000", QStringLiteral("再存"));
     m_ui.click("BtnSave");
-    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 3);
+    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 4);
     QCOMPARE(value("select count(*) from BM_SBSCCJ").toInt(), 2);
     QCOMPARE(value("select count(*) from SB_RCKMX0 where CJID00=:ID", {{"ID", supplier}}).toInt(), 1);
 }

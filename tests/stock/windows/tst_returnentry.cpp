@@ -249,12 +249,15 @@ void TestReturnEntry::returnThroughTheWindow()
                               " where f.RCMXID=m.RCMXID and m.RCKID0=:ID"),
                doc),
         (QStringList{"导联线/-1/-1/-100/-/card", "导联线/-1/-1/-100/-/card"}));
-    // the accessory grid shows the quantity positive and the amount as stored
+    // the accessory grid shows them as stored: quantity and amount negated alike, as their line's
     f.grid()->setCurrentCell(0, 0);
+    QCOMPARE(f.grid()->cellText(0, f.column("SL0000")), QStringLiteral("-1"));
     auto *accessories = f.find<DataGrid>("DbgEhFJSB");
     QCOMPARE(accessories->rowCount(), 1);
-    QCOMPARE(accessories->cellText(0, 3), QStringLiteral("1"));
-    QCOMPARE(accessories->cellText(0, 6), QStringLiteral("-100.00"));
+    QCOMPARE(accessories->cellText(0, accessories->columnIndexByField(QStringLiteral("SL0000"))),
+             QStringLiteral("-1"));
+    QCOMPARE(accessories->cellText(0, accessories->columnIndexByField(QStringLiteral("ZJE000"))),
+             QStringLiteral("-100.00"));
 
     // a card on this document is offered again while it is edited; twice is refused at save
     QCOMPARE(f.offered(id), (QStringList{"020100010001", "020100010002", "020100010003"}));

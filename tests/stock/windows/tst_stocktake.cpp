@@ -324,13 +324,14 @@ void TestStocktake::lineChecks()
     QVERIFY(!f.nextLine());
     QCOMPARE(f.lastText(), QStringLiteral("实际金额不能为空!"));
     QCOMPARE(f.grid()->currentColumn(), f.column("SJJE00"));
-    // a digit that would take it beyond the limit of amounts is refused by name as it is typed
-    f.ok(2);
-    f.typeCell(2, "SJJE00", QStringLiteral("100000000000"), false);
+    // a digit that would take it beyond the limit of amounts is refused by name as it is typed, and
+    // the cell keeps what it held (nothing), not the digits typed before it
+    f.ok();
+    f.typeCell(2, "SJJE00", QStringLiteral("10000000000"), false);
     QCOMPARE(f.lastText(),
              QStringLiteral("实际金额超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"));
     f.grid()->CommitEditor();
-    QCOMPARE(Money::toCents(f.cell(2, "SJJE00")), 100000000000);
+    QVERIFY(f.cell(2, "SJJE00").toString().isEmpty());
     // and one that comes in beyond it otherwise stops the line, by name
     QVERIFY(f.setCell(2, "SJJE00", 100000000000.0));
     f.ok();
