@@ -152,7 +152,10 @@ protected:
         }
         readRepeat(reinterpret_cast<xcb_key_press_event_t *>(event));
         std::memcpy(key.raw.data(), event, key.raw.size());
-        if (holding()) {
+        // A key for a window the program no longer has is kept as one for a window that is hidden:
+        // the toolkit would drop it unread. (Typed while a menu had the keyboard and read once the
+        // Enter typed before it closed the menu, whose window the toolkit destroys as it closes.)
+        if (holding() || !ownWindow(key.event()->event)) {
             m_queue.push_back(key);
             m_retry.start();
             return true;
@@ -265,6 +268,16 @@ private:
     static bool grabbedOrLetGo(const xcb_focus_in_event_t *focus)
     {
         return focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB;
+    }
+
+    // Whether the X window is one the toolkit has for a window of the program: the window system
+    // sends a key to the window that had the keyboard when it was typed, and the toolkit reads it
+    // later, when that window may be gone.
+    static bool ownWindow(xcb_window_t id)
+    {
+        const QWindowList windows = QGuiApplication::allWindows();
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [id](const QWindow *w) { return w->handle() && xcb_window_t(w->winId()) == id; });
     }
 
     // A key let go too soon after its press for any keyboard to repeat it was let go by the typist:

@@ -7,7 +7,8 @@ class QWidget;
 // it:
 // - A key that the toolkit would drop is held: one for a window that a modal window now blocks (the
 //   window under a dialog that a key opened, before the window system has given the dialog the
-//   keyboard), or for a window that is gone or hidden (a box closed by the Enter before it). So is
+//   keyboard), or for a window that is gone or hidden (a box closed by the Enter before it, a menu
+//   whose window the toolkit destroyed as the Enter before it closed the menu). So is
 //   every key while a window just shown waits for the keyboard (`holdFor`), and every key after one
 //   that is held, so that none overtakes another. Once a window that can take them has the keyboard
 //   they go to it, through the window system and the toolkit as typed keys go, in the order typed:

@@ -1,6 +1,7 @@
 // Keys of an entry window opened inside the main window: Alt with a letter that both the window's
 // tool bar and the main window's menu bar carry (保存(&S) and 查询(&S), 取消(&C) and 出库(&C)).
 #include "StockWindowFixture.h"
+#include "DemoPasswords.h"
 #include "WindowDriver.h"
 #include "WindowStacking.h"
 
@@ -23,6 +24,15 @@
 
 namespace {
 
+QMenu *topMenu(TfrmMain *main, const QString &captionPart)
+{
+    for (QMenu *menu : main->TopMenus())
+        if (menu->title().contains(captionPart))
+            return menu;
+    qFatal("no menu %s", qPrintable(captionPart));
+    return nullptr;
+}
+
 struct Fixture : StockWindowFixture, WindowDriver, Boxes
 {
     QPointer<TfrmSB_RKDSR> window;
@@ -33,14 +43,7 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
         setWindow(window);
     }
 
-    QMenu *topMenu(const QString &captionPart) const
-    {
-        for (QMenu *menu : main->TopMenus())
-            if (menu->title().contains(captionPart))
-                return menu;
-        qFatal("no menu %s", qPrintable(captionPart));
-        return nullptr;
-    }
+    QMenu *topMenu(const QString &captionPart) const { return ::topMenu(main.get(), captionPart); }
 };
 
 // 出库单输入, its user looking people up by the initials of their names.
@@ -73,6 +76,52 @@ struct PinyinReceiptFixture : StockWindowFixture, WindowDriver, Boxes
         setWindow(window);
     }
     ~PinyinReceiptFixture() { DefaultLookupInputField = kept; }
+};
+
+// The main window of the store keeper with the demo's rights (its menus), who looks people up by
+// the initials of their names.
+struct PinyinMainFixture : StockWindowFixture, WindowDriver, Boxes
+{
+    const TSRMValue kept = DefaultLookupInputField;
+
+    PinyinMainFixture()
+    {
+        HisDb::insertLoginDemoRows(db(), demoPasswordForms());
+        commit();
+        DefaultLookupInputField = svPYM;
+        main = std::make_unique<TfrmMain>();
+        main->show();
+        setWindow(main.get());
+        focus(main.get());
+    }
+    ~PinyinMainFixture() { DefaultLookupInputField = kept; }
+};
+
+// Types keys as another program on the display the moment the menu reads the Enter that closes it:
+// the window system gives them to the menu, which has the keyboard there until it has closed, and
+// the program reads them once the menu is gone, as it reads a quick typist's keys that came while it
+// was busy with the Enter.
+class TypedAsTheMenuCloses : public QObject
+{
+public:
+    TypedAsTheMenuCloses(QMenu *menu, const QList<QKeyCombination> &keys) : m_keys(keys)
+    {
+        menu->installEventFilter(this);
+    }
+    bool typed() const { return m_typed; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!m_typed && event->type() == QEvent::KeyPress && event->spontaneous() &&
+            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return)
+            m_typed = WindowSystemKeys::typeAsAnotherProgram(m_keys);
+        return false;
+    }
+
+private:
+    const QList<QKeyCombination> m_keys;
+    bool m_typed = false;
 };
 
 // 入库单输入 showing an entered receipt.
@@ -113,6 +162,7 @@ private slots:
     void receiptsTypedAheadAreStoredAsTyped();
     void aPriceTheCellCannotTakeLeavesItAsItWas_data();
     void aPriceTheCellCannotTakeLeavesItAsItWas();
+    void aReceiptTypedAsItsMenuClosesKeepsItsKeys();
     void cancelLeavesTheKeyboardInTheWindow_data();
     void cancelLeavesTheKeyboardInTheWindow();
     void closedWhileItsChooserIsOpen();
@@ -427,6 +477,38 @@ void TestEntryKeys::aPriceTheCellCannotTakeLeavesItAsItWas()
     QCOMPARE(Money::toCents(f.cell(0, "DJ0000")), Money::toCents(price));
     QCOMPARE(WindowDriver::shownInView(grid, 0, f.column("DJ0000")),
              QString::number(price.toDouble(), 'f', 2));
+}
+
+// 入库单输入 opened from its menu and its receipt typed at once: 增加 by its letter, Enter into the
+// header, its people picked by their initials and the type from its list. The keys that reach the
+// window system while the menu still has the keyboard there are the menu's, and the program reads
+// them after the menu closed on the Enter before them: they go where they would have gone had the
+// typist waited for the window.
+void TestEntryKeys::aReceiptTypedAsItsMenuClosesKeepsItsKeys()
+{
+    if (!WindowSystemKeys::available())
+        QSKIP("the keyboard a menu holds in a real window system (the display lane)");
+    PinyinMainFixture f;
+    QMenu *receipts = topMenu(f.main.get(), QStringLiteral("入库"));
+    f.altKey(Qt::Key_R, false);
+    QVERIFY(WindowWait::popupOpen(receipts));
+    QCOMPARE(receipts->activeAction()->text(), QStringLiteral("入库单输入"));
+    const TypedAsTheMenuCloses typist(receipts,
+                                      QList<QKeyCombination>{QKeyCombination(Qt::AltModifier, Qt::Key_A)}
+                                          << WindowSystemKeys::keysOf(QStringLiteral("\rlcg\rwys\r"))
+                                          << QKeyCombination(Qt::Key_Down)
+                                          << WindowSystemKeys::keysOf(QStringLiteral("\rkgy\r")));
+    f.enter();
+    QVERIFY(typist.typed());
+    f.waitForKeys();
+    auto *window = qobject_cast<TfrmSB_RKDSR *>(f.main->FindChildWindow(QStringLiteral("frmSB_RKDSR")));
+    QVERIFY(window);
+    f.setWindow(window);
+    QCOMPARE(window->Mode(), int(StockEntryForm::ModeAdd));
+    WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("DbgEhZSB"));
+    QCOMPARE(
+        (QStringList{f.textOf("EditCGR"), f.textOf("EditYSR"), f.textOf("CmbRKLX"), f.textOf("EditBGR")}),
+        (QStringList{"李采购", "王验收", "采购入库", "库管员"}));
 }
 
 // 增加 by its letter puts the cursor in 登记日期, which 取消 by its letter disables: the keyboard stays
