@@ -152,7 +152,9 @@ protected:
         }
         readRepeat(reinterpret_cast<xcb_key_press_event_t *>(event));
         std::memcpy(key.raw.data(), event, key.raw.size());
-        if (holding()) {
+        if (holding() || !isWindowOfTheProgram(key.event()->event)) {
+            // (A key for a window the program no longer has, the toolkit drops unseen: a menu's,
+            // gone as the Enter before it chose an entry. It is kept as a key for a hidden window.)
             m_queue.push_back(key);
             m_retry.start();
             return true;
@@ -265,6 +267,17 @@ private:
     static bool grabbedOrLetGo(const xcb_focus_in_event_t *focus)
     {
         return focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB;
+    }
+
+    // Whether the X window is one of the program's windows still there: the window system sends a
+    // key to the window that had the keyboard as it was typed, which may be gone by the time the
+    // program reads it.
+    static bool isWindowOfTheProgram(xcb_window_t id)
+    {
+        const QWindowList windows = QGuiApplication::allWindows();
+        return std::any_of(windows.cbegin(), windows.cend(), [id](const QWindow *window) {
+            return window->handle() && xcb_window_t(window->winId()) == id;
+        });
     }
 
     // A key let go too soon after its press for any keyboard to repeat it was let go by the typist:
