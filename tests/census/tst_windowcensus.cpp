@@ -8,6 +8,7 @@
 // them, in the registered windows and in the dialogs they open, which are listed; and after each
 // command of a window's tool bar the keyboard is still on one of its controls.
 #include "ApplicationSkin.h"
+#include "CensusSite.h"
 #include "AssetWindows.h"
 #include "DataGrid.h"
 #include "DateEdit.h"
@@ -77,9 +78,6 @@
 
 namespace {
 
-constexpr int kDemoAdmin = 1001;
-constexpr int kEquipmentOffice = 101;
-constexpr int kStoreRoom = 201;
 constexpr double kMinimumContrast = 4.5;
 
 // Working windows that the system shows at a size of their own rather than maximised: the two
@@ -593,50 +591,6 @@ QList<std::pair<QString, std::function<QWidget *()>>> openedByOtherWindows()
         {QStringLiteral("TFrm_Tpl_ParamValue"), made<TFrm_Tpl_ParamValue>()},
     };
 }
-
-// A site in a folder: the demo database with its users and skins, the demo's administrator
-// logged in to the equipment office, and the main window with every window class registered.
-struct CensusSite
-{
-    QTemporaryDir dir;
-    TfrmDB module;
-    std::unique_ptr<TfrmMain> main;
-
-    CensusSite()
-    {
-        HisDb::install();
-        HisDb::createDemoDatabase(dir.path(), demoPasswordForms());
-        module.DBHis->open(QDir(dir.path()).filePath(HisDb::defaultDatabaseFileName()));
-        frmDB = &module;
-        loginAs(kDemoAdmin, kEquipmentOffice, QStringLiteral("演示管理员"));
-        LoginState.ConfigFolder = dir.path() + QLatin1Char('/');
-        readSystemParams();
-        ShellServices.RegisterWindowClasses = [](WindowRegistry &registry) {
-            RegisterShellWindows(registry);
-            RegisterPrintingWindows(registry);
-            RegisterStockWindows(registry);
-            RegisterMasterDataWindows(registry);
-            RegisterAssetWindows(registry);
-            RegisterLedgerWindows(registry);
-        };
-        main = std::make_unique<TfrmMain>();
-        main->resize(1280, 900);
-        main->show();
-        QVERIFY(WindowWait::activate(main.get()));
-    }
-    ~CensusSite()
-    {
-        main.reset();
-        ShellServices.RegisterWindowClasses = {};
-        forgetSession();
-        frmDB = nullptr;
-        module.DBHis->close();
-    }
-    QString skinFile(const QString &name) const
-    {
-        return QDir(dir.path()).filePath(QStringLiteral("skins/%1.skn").arg(name));
-    }
-};
 
 // Boxes a window shows while it opens (an empty list, a missing setting) are closed unread while
 // this lives: the census looks at the windows, not at their first checks.

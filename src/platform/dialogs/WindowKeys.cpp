@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <utility>
+
 namespace WindowKeys {
 
 namespace {
@@ -31,6 +33,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::ShortcutOverride) {
+            notePopupEscape(static_cast<QKeyEvent *>(event));
+            return QObject::eventFilter(watched, event);
+        }
+        if (event->type() == QEvent::KeyPress && isEscapeOfClosedPopup(static_cast<QKeyEvent *>(event))) {
+            event->accept();
+            return true;
+        }
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return QObject::eventFilter(watched, event);
         auto *receiver = static_cast<QWidget *>(watched);
@@ -59,6 +69,26 @@ protected:
     }
 
 private:
+    // Esc pressed while a popup is open (a combo box's or a lookup's list, a completer, a calendar, a
+    // menu) is the popup's alone. A combo box's list closes already at the key's shortcut override,
+    // and the press itself would then go to the field under it and on to its window: the dialog
+    // would close with the list, and what was typed in it would be lost. So the press of an Esc
+    // whose override came while a popup was open, that popup gone since, goes nowhere.
+    void notePopupEscape(const QKeyEvent *key)
+    {
+        // (Noted while the popup is open: the override goes on to the widgets under it.)
+        if (QWidget *popup = QApplication::activePopupWidget();
+            popup && key->key() == Qt::Key_Escape && isPlain(key) && !key->isAutoRepeat())
+            m_escape = {popup, key->timestamp(), key->nativeScanCode()};
+    }
+    // (Every press ends what the override before it noted.)
+    bool isEscapeOfClosedPopup(const QKeyEvent *key)
+    {
+        const PopupEscape noted = std::exchange(m_escape, {});
+        return noted.popup && !noted.popup->isVisible() && key->key() == Qt::Key_Escape &&
+               key->timestamp() == noted.time && key->nativeScanCode() == noted.code;
+    }
+
     // Esc reaches the window that names a cancel button only when nothing inside it took the key.
     static bool pressCancel(QWidget *receiver, QKeyEvent *key)
     {
@@ -73,6 +103,13 @@ private:
     const QEvent *m_event = nullptr; // the Enter on its way up
     QPointer<QWidget> m_first;       // the widget it was given to
     QPointer<QWidget> m_last;        // the widget it reached last
+    struct PopupEscape
+    {
+        QPointer<QWidget> popup; // open as the override of an Esc came
+        quint64 time = 0;        // the key's
+        quint32 code = 0;
+    };
+    PopupEscape m_escape;
 };
 
 } // namespace

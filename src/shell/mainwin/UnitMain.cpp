@@ -460,8 +460,8 @@ QWidget *TfrmMain::OpenWindow(const QString &className)
     window->setParent(this, window->windowFlags() | Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
-    window->raise();
-    window->activateWindow();
+    // The keys typed from now on are the window's, once the window manager has given it the keyboard.
+    ActivateShownWindow(window);
     return window;
 }
 

@@ -6,6 +6,11 @@
 #include "WindowMnemonics.h"
 
 #include "AssetRecordRules.h"
+#include "AssetWindows.h"
+#include "DemoPasswords.h"
+#include "HisDb.h"
+#include "ShellServices.h"
+#include "UnitMain.h"
 #include "CardChangeRules.h"
 #include "DataGrid.h"
 #include "InputEditBDE.h"
@@ -88,6 +93,8 @@ private slots:
     void custodianPickedForACardInUseOrInStore();
     void keys();
     void escCloses();
+    void theMenuRoadTypedAheadReachesTheOldCard_data();
+    void theMenuRoadTypedAheadReachesTheOldCard();
     void pickedCardIsNotDepreciatingUnlessChosen_data();
     void pickedCardIsNotDepreciatingUnlessChosen();
     void revaluedCardKeepsItsValue_data();
@@ -628,6 +635,52 @@ void TestCardChange::escCloses()
         WindowDriver::key(Qt::Key_Escape);
         WAIT_VERIFY2(!window, field);
     }
+}
+
+// 档案更换卡片 from the main window by its menu's letter, Down and Enter, and a card number typed at
+// once: the window, a window of its own that the window manager gives the keyboard later, takes
+// every digit into its old-card lookup (whose list opens for them), wherever the pointer rests.
+void TestCardChange::theMenuRoadTypedAheadReachesTheOldCard_data()
+{
+    QTest::addColumn<bool>("pointerOnTheWindow");
+    QTest::newRow("the pointer away from the windows") << false;
+    QTest::newRow("the pointer where the window comes up") << true;
+}
+void TestCardChange::theMenuRoadTypedAheadReachesTheOldCard()
+{
+    if (!WindowSystemKeys::available())
+        QSKIP("keys are typed ahead of a window only through the window system");
+    QFETCH(bool, pointerOnTheWindow);
+    Fixture f;
+    HisDb::insertLoginDemoRows(f.db(), demoPasswordForms());
+    f.commit();
+    loginAs(1001, kStore, QStringLiteral("演示管理员"));
+    readSystemParams();
+    ShellServices.RegisterWindowClasses = [](WindowRegistry &registry) { RegisterAssetWindows(registry); };
+    const auto unregister = qScopeGuard([] { ShellServices.RegisterWindowClasses = {}; });
+    auto main = std::make_unique<TfrmMain>();
+    main->resize(1000, 700);
+    main->show();
+    WindowDriver d(main.get());
+    d.focus(main.get());
+    const QPoint corner = QCursor::pos();
+    const auto backToTheCorner = qScopeGuard([corner] { QCursor::setPos(corner); });
+    if (pointerOnTheWindow) {
+        const QPoint middle = main->mapToGlobal(main->rect().center());
+        QCursor::setPos(middle);
+        WAIT_COMPARE(QCursor::pos(), middle);
+        d.focus(main.get());
+    }
+    d.keyAhead(Qt::Key_Z, Qt::AltModifier);
+    d.keyAhead(Qt::Key_Down); // 档案更换卡片, after 直接建档处理
+    d.typeAhead(QStringLiteral("\r0201"));
+    WindowDriver::waitForKeys();
+    QPointer<Tfrm_SBGL_ghkp> window;
+    WAIT_VERIFY((window = WindowDriver::shownWindow<Tfrm_SBGL_ghkp>()) != nullptr);
+    const auto closeWindow = qScopeGuard([&window] { delete window.data(); });
+    auto *input = window->edGHZCDM->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+    WAIT_COMPARE(input->text(), QStringLiteral("0201"));
+    QVERIFY(window->edGHZCDM->popup()->isVisible());
 }
 
 void TestCardChange::keys()

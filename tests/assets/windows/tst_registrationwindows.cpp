@@ -143,6 +143,8 @@ private slots:
     void conditionDialogLetterSharedWithCancel();
     void openedFromTheMenusAndTheCatalogue();
     void theMenuRoadTypedAheadReachesTheAssetCode();
+    void escapeInAnOpenPopupClosesOnlyThePopup_data();
+    void escapeInAnOpenPopupClosesOnlyThePopup();
     void createdFoundOpenedAndPrinted();
 };
 
@@ -784,6 +786,62 @@ void TestRegistrationWindows::theMenuRoadTypedAheadReachesTheAssetCode()
     WAIT_COMPARE(boxes.pending(), 0);
     QCOMPARE(code, QStringLiteral("02020001"));
     QCOMPARE(name, QStringLiteral("输液泵"));
+}
+
+// 直接建档处理 shown modally as the menu shows it, a record typed, then a popup opened from the
+// keyboard and Escape: Escape closes the popup and nothing else (the window and what was typed
+// stay), and the next Escape closes the window.
+void TestRegistrationWindows::escapeInAnOpenPopupClosesOnlyThePopup_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("opening"); // typed into the field ("" for Alt+Down)
+    QTest::newRow("无形资产's list") << QStringLiteral("edWXZCBZ") << QString();
+    QTest::newRow("保管员's lookup list") << QStringLiteral("edJGR000") << QStringLiteral("zbg");
+    QTest::newRow("入账日期's calendar") << QStringLiteral("edRZRQ00") << QString();
+}
+void TestRegistrationWindows::escapeInAnOpenPopupClosesOnlyThePopup()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, opening);
+    Fixture f;
+    auto *window = new TfrmZIZI_DAXX00_INFO01;
+    f.window = window;
+    f.setWindow(window);
+    f.script.showReal();
+    bool popupClosed = false;
+    bool openAfterTheFirst = false;
+    QString typed;
+    // (The window runs modally: the keys are typed from its own loop.)
+    QTimer typist;
+    typist.setInterval(10);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != window || !WindowWait::takesKeys(window))
+            return;
+        typist.stop();
+        f.typeInto("edGG0000", QStringLiteral("BSM-9"));
+        f.focus(qPrintable(field));
+        if (opening.isEmpty())
+            WindowDriver::key(Qt::Key_Down, Qt::AltModifier);
+        else
+            WindowDriver::type(opening);
+        QWidget *popup = nullptr;
+        if (!WindowWait::until([&popup] { return (popup = QApplication::activePopupWidget()) != nullptr; },
+                               QStringLiteral("the field's popup")))
+            return window->reject();
+        WindowDriver::key(Qt::Key_Escape);
+        WindowWait::settle();
+        popupClosed = !popup->isVisible();
+        openAfterTheFirst = window->isVisible();
+        typed = window->edGG0000->text();
+        WindowDriver::key(Qt::Key_Escape);
+    });
+    typist.start();
+    const int result = MessageDialogs::execDialog(*window);
+    QVERIFY(popupClosed);
+    QVERIFY(openAfterTheFirst);
+    QCOMPARE(typed, QStringLiteral("BSM-9"));
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!window->isVisible());
 }
 
 // DEMO creates 3 monitors in 心内科 with two accessory lines and 1 of 1000.01 split 30/30/40, finds

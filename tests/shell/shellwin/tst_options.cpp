@@ -13,6 +13,7 @@
 #include "UnitOptions.h"
 #include "UnitSetSkin.h"
 #include "UnitZSKYCXKQH.h"
+#include "WindowDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -190,6 +191,50 @@ private slots:
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QCOMPARE(site.count(QStringLiteral("XT_YHCS00"), QStringLiteral("YGBH00=1001")), 0);
         QCOMPARE(DefaultLookupInputField, svBM);
+    }
+
+    // 系统参数设置 shown modally as the menu shows it: a number of rows typed, 匹配方向's list opened
+    // from the keyboard and Escape. Escape closes the list and nothing else: the dialog and what was
+    // typed stay, and the next Escape closes the dialog, storing nothing.
+    void escapeInAnOpenListClosesOnlyTheList()
+    {
+        OptionSite site;
+        TfrmOptions form;
+        WindowDriver d(&form);
+        MessageDialogs::Script script;
+        script.showReal();
+        bool listClosed = false;
+        bool openAfterTheFirst = false;
+        QString typed;
+        QString shown; // after the Escape
+        // (The dialog runs modally: the keys are typed from its own loop.)
+        QTimer typist;
+        typist.setInterval(10);
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() != &form || !WindowWait::takesKeys(&form))
+                return;
+            typist.stop();
+            d.typeInto("EditRecNum", QStringLiteral("50"));
+            typed = form.EditRecNum->text();
+            d.focus("CmbPPFX");
+            WindowDriver::key(Qt::Key_Down, Qt::AltModifier);
+            if (!WindowWait::popupOpen(form.CmbPPFX->view()->window()))
+                return form.reject();
+            WindowDriver::key(Qt::Key_Escape);
+            WindowWait::settle();
+            listClosed = !form.CmbPPFX->view()->isVisible();
+            openAfterTheFirst = form.isVisible();
+            shown = form.EditRecNum->text();
+            WindowDriver::key(Qt::Key_Escape);
+        });
+        typist.start();
+        QCOMPARE(MessageDialogs::execDialog(form), int(QDialog::Rejected));
+        QVERIFY(listClosed);
+        QVERIFY(openAfterTheFirst);
+        QVERIFY(typed.endsWith(QStringLiteral("50")));
+        QCOMPARE(shown, typed);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(site.count(QStringLiteral("XT_YHCS00"), QStringLiteral("YGBH00=1001")), 0);
     }
 
     void theUpDownStaysWithinItsRange()
