@@ -48,12 +48,10 @@ private slots:
         QStringList texts;
         QString title, defaultText;
         // Reads the box and always closes it, so that a wrong box cannot hang the test.
-        QTimer::singleShot(0, this, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
+        const auto reader = WindowWait::whenModalTakesKeys([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             if (!box || !box->button(QMessageBox::Yes)) {
-                if (modal)
-                    modal->close();
+                modal->close();
                 return;
             }
             title = box->windowTitle();
@@ -150,18 +148,17 @@ private slots:
         main.show();
         QVERIFY(WindowWait::activate(&main));
         MessageDialogs::Script script;
-        const auto closeBoxLater = [this](quint32 *transientFor) {
-            QTimer::singleShot(0, this, [transientFor] {
-                QWidget *box = QApplication::activeModalWidget();
-                if (!box)
-                    return;
-                if (transientFor)
-                    *transientFor = WindowStacking::transientFor(box);
-                box->close();
-            });
+        const auto closeBoxLater = [](quint32 *transientFor) {
+            return WindowWait::whenModalTakesKeys(
+                [transientFor](QWidget *box) {
+                    if (transientFor)
+                        *transientFor = WindowStacking::transientFor(box);
+                    box->close();
+                },
+                [](QWidget *modal) { return qobject_cast<QMessageBox *>(modal) != nullptr; });
         };
         script.showReal(); // a box over the main window first: it gets the keyboard back
-        closeBoxLater(nullptr);
+        auto closer = closeBoxLater(nullptr);
         MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("已保存"),
                                     QMessageBox::Information);
 
@@ -180,7 +177,7 @@ private slots:
             dialogTransientFor = WindowStacking::transientFor(&dialog);
             QApplication::setActiveWindow(nullptr);
             script.showReal();
-            closeBoxLater(&boxTransientFor);
+            closer = closeBoxLater(&boxTransientFor);
             MessageDialogs::showMessage(QStringLiteral("Ostrel"), QStringLiteral("原口令错误！"),
                                         QMessageBox::Critical);
             // once the window manager has done what the closed box asked for (the program's own
@@ -206,10 +203,8 @@ private slots:
         MessageDialogs::setFirstMoment(60 * 60 * 1000); // the test's keys all come in it
         script.showReal();
         bool upAfterKeys = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
+        const auto typist = WindowWait::whenModalTakesKeys([&](QWidget *modal) {
+            auto *box = static_cast<QMessageBox *>(modal);
             QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
             QTest::keyClick(focus, Qt::Key_Return);
             QTest::keyClick(focus, Qt::Key_Escape);
@@ -245,9 +240,8 @@ private slots:
 
         MessageDialogs::setFirstMoment(0);
         script.showReal();
-        QTimer::singleShot(0, this, [] {
-            if (QWidget *box = QApplication::activeModalWidget())
-                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        const auto enter = WindowWait::whenModalTakesKeys([](QWidget *box) {
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
         });
         QCOMPARE(MessageDialogs::ask(question()), QMessageBox::No); // its default button
     }
@@ -276,10 +270,7 @@ private slots:
         MessageDialogs::setFirstMoment(moment);
         script.showReal();
         bool upAfterTheLateEnter = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
+        const auto typist = WindowWait::whenModalTakesKeys([&](QWidget *box) {
             QElapsedTimer shown;
             shown.start();
             (void)WindowWait::until([&shown] { return shown.elapsed() > 2 * moment; },
@@ -299,10 +290,8 @@ private slots:
         MessageDialogs::Script script;
         script.showReal();
         QString detailed;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
+        const auto reader = WindowWait::whenModalTakesKeys([&](QWidget *modal) {
+            auto *box = static_cast<QMessageBox *>(modal);
             detailed = box->detailedText();
             box->button(QMessageBox::Ok)->click();
         });
