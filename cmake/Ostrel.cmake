@@ -259,9 +259,13 @@ endfunction()
 
 # ostrel_tests(LIBS...): every tst_*.cpp in the current folder becomes one Qt Test executable
 # registered with CTest, linked with the given libraries and the shared test support.
-# The time limits of the tests only catch a test that hangs: they are several times what the
-# slowest test of a kind takes on a busy machine (a test that takes 15 s in the whole run took over
-# a minute with three tests to every core), so a slower machine never reaches them.
+# The time limits of the tests only catch a test that hangs, never a slow machine: they are set from
+# the slowest run measured beside three busy processes per core (the whole suite at once, one job per
+# core), with room of several times over. There the slowest program took about 100 s
+# (ledgers_tst_registerlife), the slowest server copy about 210 s (ledgers_tst_registerlife_server)
+# and the slowest copy on a display about 90 s; a program's limit is 600 s, a server copy's 900 s,
+# a copy on a display's 900 s. Qt Test's own limit of one test function is raised with them, so that
+# a function as long as its whole program still reports its end.
 function(ostrel_tests)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(_t ${_tests})
@@ -275,8 +279,8 @@ function(ostrel_tests)
     ostrel_moc_unit_without_pch(${_target})
     add_test(NAME ${_target} COMMAND ${_target})
     set_tests_properties(${_target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      TIMEOUT 180)
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QTEST_FUNCTION_TIMEOUT=600000"
+      TIMEOUT 600)
   endforeach()
 endfunction()
 
@@ -293,7 +297,7 @@ endfunction()
 # The same for some test functions of one program only ("<name>_xcb"), where the others read what
 # only the offscreen platform gives alike on every machine (its fonts' widths).
 # Their waits end when what they wait for comes (tests/support/WindowWait.h), however long a busy
-# machine takes; the limits here only catch a test that hangs: the slowest copy took 90 s beside two
+# machine takes; the limits here only catch a test that hangs: the slowest copy took 90 s beside three
 # busy processes per core, and a function that fails at one wait's ceiling (2 min) still reports.
 function(ostrel_display_test_functions _target)
   add_test(NAME ${_target}_xcb
@@ -334,8 +338,8 @@ function(ostrel_server_tests)
     add_test(NAME ${_target}_server
              COMMAND sh -c "[ -n \"$OSTREL_TEST_SERVER\" ] || exit 77; exec \"$0\"" $<TARGET_FILE:${_target}>)
     set_tests_properties(${_target}_server PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};OSTREL_TEST_ENGINE=server"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};OSTREL_TEST_ENGINE=server;QTEST_FUNCTION_TIMEOUT=900000"
       SKIP_RETURN_CODE 77
-      TIMEOUT 180)
+      TIMEOUT 900)
   endforeach()
 endfunction()
