@@ -151,8 +151,10 @@ CREATE VIEW IF NOT EXISTS VW_SB_DA0001 AS
 )SQL";
 
 // The disposal columns of the scrap rows: method, time, destination and the declaration's
-// opinions, signatures and dates of eight offices.
+// opinions, signatures and dates of eight offices; and CZCLBZ, 'Y' on the row a disposal wrote
+// (posted at once, never entered as a scrap document), by which its cancel undoes the disposal.
 const HisDbInternal::AddedColumn kDisposalColumns[] = {
+    {"SB_BF0000", "CZCLBZ", "TEXT"},
     {"SB_BF0000", "BFSJ00", "TEXT"}, {"SB_BF0000", "BFFS00", "TEXT"}, {"SB_BF0000", "BFQX00", "TEXT"},
     {"SB_BF0000", "CZLY00", "TEXT"}, {"SB_BF0000", "CZLYQZ", "TEXT"}, {"SB_BF0000", "CZLYRQ", "TEXT"},
     {"SB_BF0000", "GLBM00", "TEXT"}, {"SB_BF0000", "GLBMQZ", "TEXT"}, {"SB_BF0000", "GLBMRQ", "TEXT"},
