@@ -493,7 +493,8 @@ private:
             return QStringLiteral("%1 refused: %2").arg(what, refusal);
         }
         *violations << RegisterInvariants::compare(withoutMonthsFrom(e.before, monthsFrom),
-                                                   withoutMonthsFrom(postingRows({e.record}), monthsFrom), what);
+                                                   withoutMonthsFrom(postingRows({e.record}), monthsFrom),
+                                                   what);
         return what;
     }
     // A repair of the record sent an hour ago and repaired now, with a part or two.
@@ -567,7 +568,7 @@ private:
         bool cancellable;
     };
     std::vector<OpenDocument> m_open;
-    bool m_lastIsFresh = false; // the last step was the posting at the back of m_postings
+    bool m_lastIsFresh = false;   // the last step was the posting at the back of m_postings
     bool m_wholeRegister = false; // cancels held against the register, not only the records' rows
     std::vector<ClosedMonth> m_closed;
     QSet<QDate> m_depreciated;
@@ -2304,7 +2305,8 @@ private:
         RepairRules::Repair r = repairOf(card.at(0).toLongLong(), card.at(2).toLongLong());
         if (!RepairRules::save(r, QStringLiteral("1")))
             return QStringLiteral("repair of %1 refused").arg(card.at(1).toString());
-        return QStringLiteral("repair of %1 with %2 leads").arg(card.at(1).toString(), r.parts.front().quantity);
+        return QStringLiteral("repair of %1 with %2 leads")
+            .arg(card.at(1).toString(), r.parts.front().quantity);
     }
 
     // The asset stays with its using department but is kept elsewhere (the record window's 存放地).

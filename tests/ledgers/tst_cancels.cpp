@@ -59,16 +59,16 @@ void TestCancels::cancelPutsBackWhatItsPostingChanged()
     // a life short enough to stay quick, which ends with cards in store and in use (one of them
     // shared, for its transfer), and another where it had nothing to post on all the same
     using Step = RegisterLife::Step;
-    const QList<Step> ready = kind == Cancellable::SharedTransfer
-                                  ? QList<Step>{Step::Receipt, Step::Issue, Step::DepartmentSplit, Step::Receipt}
-                                  : QList<Step>{Step::Receipt, Step::Issue, Step::Receipt};
+    const QList<Step> ready =
+        kind == Cancellable::SharedTransfer
+            ? QList<Step>{Step::Receipt, Step::Issue, Step::DepartmentSplit, Step::Receipt}
+            : QList<Step>{Step::Receipt, Step::Issue, Step::Receipt};
     for (quint32 attempt = 0; attempt < 2; ++attempt) {
         AssetFixture f;
         RegisterLife life(f, seed + 1000 * attempt, RegisterLife::withoutKnownFaults());
         life.setFullCheckEvery(1000); // each step checks the records it touched
         for (int step = 0; step < 10 + ready.size(); ++step) {
-            const QStringList violations =
-                step < 10 ? life.step() : life.step(ready.at(step - 10));
+            const QStringList violations = step < 10 ? life.step() : life.step(ready.at(step - 10));
             if (!violations.isEmpty())
                 QFAIL(qPrintable((QStringList(life.log()) << violations).join(QLatin1Char('\n'))));
         }

@@ -236,7 +236,8 @@ void TestDepartmentBooks::cancelledDisposalPutsBackWhatItEnded_data()
     QTest::addColumn<QStringList>("list"); // the using departments given before the disposal, or none
     QTest::newRow("in store") << true << QStringList();
     QTest::newRow("in use") << false << QStringList();
-    QTest::newRow("in use, shared") << false << QStringList{QStringLiteral("301:60"), QStringLiteral("101:40")};
+    QTest::newRow("in use, shared") << false
+                                    << QStringList{QStringLiteral("301:60"), QStringLiteral("101:40")};
 }
 
 // 资产处置处理 stores a disposal as a posted scrap row, which 取消报废单审核 lists and cancels: the

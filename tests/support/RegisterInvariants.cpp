@@ -1951,8 +1951,8 @@ RegisterInvariants::Snapshot RegisterInvariants::registerRows(HisConnection &con
              skip);
     addTable(connection, s, QStringLiteral("VW_KC_ZCKCS00"), QStringLiteral("select * from VW_KC_ZCKCS00"),
              {}, {}, skip);
-    addTable(connection, s, QStringLiteral("vw_SB_DA0000_HZ"), QStringLiteral("select * from vw_SB_DA0000_HZ"),
-             {}, {}, skip);
+    addTable(connection, s, QStringLiteral("vw_SB_DA0000_HZ"),
+             QStringLiteral("select * from vw_SB_DA0000_HZ"), {}, {}, skip);
     return s;
 }
 

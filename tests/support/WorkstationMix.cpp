@@ -157,8 +157,7 @@ public:
             "value change", "value change", "value change", "disposal",        "cancel",
             "issue",        "record save",  "return",       "department list", "depreciation",
             "month-end",    "value change", "card change",  "disposal",        "receipt",
-            "enter",        "post entered", "enter",        "post entered",
-            "cancel disposal", "cancel disposal",
+            "enter",        "post entered", "enter",        "post entered",    "cancel disposal",
         };
         const QString kind = QString::fromLatin1(kinds[pick(int(std::size(kinds)))]);
         try {
