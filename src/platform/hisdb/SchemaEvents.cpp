@@ -151,7 +151,8 @@ CREATE VIEW IF NOT EXISTS VW_SB_DA0001 AS
 )SQL";
 
 // The disposal columns of the scrap rows: method, time, destination and the declaration's
-// opinions, signatures and dates of eight offices.
+// opinions, signatures and dates of eight offices; and CZCLBZ, 'Y' on the row a disposal wrote
+// (posted at once, never entered as a scrap document), by which its cancel undoes the disposal.
 const HisDbInternal::AddedColumn kDisposalColumns[] = {
     {"SB_BF0000", "BFSJ00", "TEXT"}, {"SB_BF0000", "BFFS00", "TEXT"}, {"SB_BF0000", "BFQX00", "TEXT"},
     {"SB_BF0000", "CZLY00", "TEXT"}, {"SB_BF0000", "CZLYQZ", "TEXT"}, {"SB_BF0000", "CZLYRQ", "TEXT"},
@@ -162,11 +163,8 @@ const HisDbInternal::AddedColumn kDisposalColumns[] = {
     {"SB_BF0000", "GLJ000", "TEXT"}, {"SB_BF0000", "GLJ0QZ", "TEXT"}, {"SB_BF0000", "GLJ0RQ", "TEXT"},
     {"SB_BF0000", "SYBMYJ", "TEXT"}, {"SB_BF0000", "SYBMQZ", "TEXT"}, {"SB_BF0000", "SYBMRQ", "TEXT"},
     {"SB_BF0000", "CWBM00", "TEXT"}, {"SB_BF0000", "CWBMQZ", "TEXT"}, {"SB_BF0000", "CWBMRQ", "TEXT"},
+    {"SB_BF0000", "CZCLBZ", "TEXT"},
 };
-
-// CZCLBZ, 'Y' on the scrap row a disposal wrote (posted at once, never entered as a scrap
-// document), by which its cancel undoes the disposal.
-const HisDbInternal::AddedColumn kDisposalMark[] = {{"SB_BF0000", "CZCLBZ", "TEXT"}};
 
 // What the event queries and the history pages read of the changes: who changed them and when, the
 // new method under its query name, the department of the record at the change.
@@ -214,7 +212,6 @@ void HisDbInternal::createEventSchema(HisConnection &connection)
 {
     connection.execScript(QString::fromUtf8(kEventsScript));
     HisDbInternal::addColumnsIfMissing(connection, kDisposalColumns);
-    HisDbInternal::addColumnsIfMissing(connection, kDisposalMark);
     HisDbInternal::addColumnsIfMissing(connection, kChangeColumns);
     connection.execScript(QString::fromUtf8(kQueryIndexes));
     for (const char *name : kEventSequences)
