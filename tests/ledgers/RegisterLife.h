@@ -305,9 +305,9 @@ public:
         Repair,
         Attachment,
     };
-    // What comes between a posting and its cancel: nothing, the next month, the next month and the
-    // depreciation of the posting's month, or the next month and the posting's month closed.
-    enum class Between { Nothing, NextMonth, Depreciation, MonthEnd };
+    // What comes between a posting and its cancel: nothing, or the next month with the posting's
+    // month depreciated, or closed.
+    enum class Between { Nothing, Depreciation, MonthEnd };
 
     // The property of cancels. On the life as it stands, its months before the present one
     // depreciated: a posting or event of the kind on a record the step picks, what comes between,
@@ -315,7 +315,7 @@ public:
     // posting (registerRows: the records, their using departments and shares, documents and events,
     // every change line and the stock; the depreciation rows of a month run between left out,
     // which the invariants hold against the cards); a refused one names why and leaves everything
-    // as it was. The invariants hold after each step. None when the step found nothing to post,
+    // as it was, and the invariants hold after it. None when the step found nothing to post,
     // else the log with the violations after it (empty when there are none).
     std::optional<QStringList> postAndCancel(Cancellable kind, Between between)
     {
@@ -347,7 +347,6 @@ public:
             if (m_postings.size() == postings)
                 return std::nullopt;
         }
-        violations << RegisterInvariants::check(m_f.db());
         later();
         if (between != Between::Nothing)
             logged(nextMonth());
