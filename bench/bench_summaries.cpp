@@ -186,15 +186,13 @@ void BM_StoredMonthReread(benchmark::State &state)
 }
 BENCHMARK(BM_StoredMonthReread)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The month-end closing of a depreciated month with its fund rows; undone between repetitions.
+// The month-end closing of a depreciated month, its fund rows computed again inside it; undone
+// between repetitions.
 void BM_MonthEndClosing(benchmark::State &state)
 {
     HisConnection &db = summaryYear().data.db();
-    QList<FundRules::FundRow> rows;
-    for (const char *name : {"心内科", "设备科", "设备库房"})
-        rows.push_back({QString::fromUtf8(name), 1000, 0, 900, 100, 10});
     for (auto _ : state) {
-        const FundRules::ClosingOutcome outcome = FundRules::CloseMonth({2024, 7}, 201, 1002, rows);
+        const FundRules::ClosingOutcome outcome = FundRules::CloseMonth({2024, 7}, 201, 1002, {});
         if (outcome.result != FundRules::ClosingOutcome::Result::Closed)
             state.SkipWithError(qPrintable(outcome.message));
         state.PauseTiming();

@@ -6,6 +6,7 @@
 #include "ServerService.h"
 #include "LedgerWindows.h"
 #include "MasterDataWindows.h"
+#include "PasswordRule.h"
 #include "PrintingWindows.h"
 #include "ReportFonts.h"
 #include "ApplicationState.h"
@@ -203,6 +204,15 @@ int initDatabase(const InitOptions &options)
                 if (administrator->password.isEmpty())
                     throw std::runtime_error("the administrator's password is missing: set "
                                              "OSTREL_ADMIN_PASSWORD, or type it twice alike on a terminal");
+                // The login's password field could never type it.
+                const QString refused = PasswordRules::RefusedChar(administrator->password);
+                if (!refused.isEmpty())
+                    throw std::runtime_error(
+                        QStringLiteral("the administrator's password holds \"%1\", which the "
+                                       "login does not take: a password holds the characters "
+                                       "! to ~ but \" ' and \\")
+                            .arg(refused)
+                            .toStdString());
             }
             if (!options.firstLoginFile.isEmpty())
                 writeFirstLogin(options.firstLoginFile, options.accounts);

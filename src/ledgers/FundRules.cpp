@@ -1,6 +1,7 @@
 #include "FundRules.h"
 
 #include "DbError.h"
+#include "Money.h"
 #include "OracleFunctions.h"
 #include "Query.h"
 #include "StatisticsRun.h"
@@ -16,6 +17,11 @@ namespace FundRules {
 QString AlreadyClosedText()
 {
     return QStringLiteral("统计的月份已做过月结，如有问题请联系管理员！");
+}
+
+QString FiguresChangedText()
+{
+    return QStringLiteral("统计之后本月的数据已有变动，月结没有执行！请核对重新统计的结果后再进行月结。");
 }
 
 bool CanCloseMonth(int department)
@@ -149,11 +155,63 @@ bool MonthClosed(int store, const YearMonth &month)
     return query.value(0, 0).toInt() > 0;
 }
 
+QList<FundRow> FundRowsOf(const Query &lines)
+{
+    QList<FundRow> rows;
+    auto field = [&lines](int row, const char *name) {
+        return lines.value(row, lines.fieldIndex(QLatin1String(name)));
+    };
+    for (int row = 0; row < lines.RecordCount(); ++row)
+        rows.push_back({field(row, "BMMC00").toString(), field(row, "YZ0000"), field(row, "BYBTJE"),
+                        field(row, "JZ0000"), field(row, "LJZJ00"), field(row, "BYZJE0")});
+    return rows;
+}
+
+bool SameFigures(const QList<FundRow> &a, const QList<FundRow> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const FundRow &x = a.at(i);
+        const FundRow &y = b.at(i);
+        if (TextUtil::delphiTrim(x.name) != TextUtil::delphiTrim(y.name))
+            return false;
+        for (const auto &[left, right] :
+             {std::pair{&x.value, &y.value}, std::pair{&x.catchUp, &y.catchUp}, std::pair{&x.net, &y.net},
+              std::pair{&x.accumulated, &y.accumulated}, std::pair{&x.accrual, &y.accrual}})
+            if (Money::toCents(*left) != Money::toCents(*right))
+                return false;
+    }
+    return true;
+}
+
+MonthFunds MonthFundRows(const YearMonth &month, int store, const QString &display)
+{
+    StoredProc fundRun(nullptr, QStringLiteral("SP_SB_DAXX00_XGJJBB"));
+    fundRun.setParam(QStringLiteral("AD_CKBH00"), store);
+    fundRun.setParam(QStringLiteral("AD_TQNF00"), month.year);
+    fundRun.setParam(QStringLiteral("AD_TQYF00"), month.month);
+    fundRun.setParam(QStringLiteral("AS_TJFS00"), QStringLiteral("0"));
+    fundRun.setParam(QStringLiteral("AS_XSFS00"), display);
+    fundRun.setParam(QStringLiteral("AS_SBMC00"), QString());
+    const StatisticsRun::Outcome run = StatisticsRun::Run(fundRun);
+    MonthFunds funds;
+    if (run.refused()) {
+        funds.refusal = run.userMessage;
+        funds.detail = run.systemMessage;
+        return funds;
+    }
+    Query lines;
+    OpenStatement(lines, FundLines(run.runId, true));
+    funds.rows = FundRowsOf(lines);
+    return funds;
+}
+
 namespace {
 
 // The closing's statements in the unit of work given; a refused summary rolls it back.
 ClosingOutcome writeClosing(UnitOfWork &unit, const YearMonth &month, const QString &first, int store,
-                            int user, const QList<FundRow> &rows)
+                            int user, const std::optional<ShownSummary> &shown)
 {
     ClosingOutcome outcome;
     StoredProc step(nullptr, QStringLiteral("SP_SB_DAXX00_YJZ000"));
@@ -174,6 +232,22 @@ ClosingOutcome writeClosing(UnitOfWork &unit, const YearMonth &month, const QStr
     // would come now, so that the summary below reads the month as the closing closes it.
     closingStep(QString::number(month.year), QString::number(month.month), QString(), QString(),
                 QStringLiteral("0"));
+    // The month's figures as the claim leaves them: a depreciation run or 重新折旧 since the summary
+    // was shown has changed them, and the month closes only on figures its user has seen.
+    const MonthFunds funds = MonthFundRows(month, store, shown ? shown->display : QStringLiteral("0"));
+    if (!funds.refusal.isEmpty()) {
+        unit.rollback();
+        outcome.result = ClosingOutcome::Result::SummaryRefused;
+        outcome.message = funds.refusal;
+        outcome.detail = funds.detail;
+        return outcome;
+    }
+    if (shown && !SameFigures(shown->rows, funds.rows)) {
+        unit.rollback();
+        outcome.result = ClosingOutcome::Result::FiguresChanged;
+        outcome.message = FiguresChangedText();
+        return outcome;
+    }
     // the stock summary of the month, by category, into the closing's '1' rows
     StoredProc summary(nullptr, QStringLiteral("SP_SB_DAXX00_ZJHZB0"));
     summary.setParam(QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产"));
@@ -231,7 +305,7 @@ ClosingOutcome writeClosing(UnitOfWork &unit, const YearMonth &month, const QStr
         QStringLiteral("insert into SB_YJHZB0(TQNF00,TQYF00,XMMC00,YZ0000,BYBTJE,JZ0000,LJZJ00,BYZJE0,"
                        "CZY000,CZRQ00,CZSJ00,CKBH00,LX0000) values(:TQNF00,:TQYF00,:XMMC00,:YZ0000,"
                        ":BYBTJE,:JZ0000,:LJZJ00,:BYZJE0,:CZY000,:CZRQ00,:CZSJ00,:CKBH00,:LX0000)"));
-    for (const FundRow &row : rows) {
+    for (const FundRow &row : funds.rows) {
         fund.setParam(QStringLiteral("TQNF00"), month.year);
         fund.setParam(QStringLiteral("TQYF00"), month.month);
         fund.setParam(QStringLiteral("XMMC00"), row.name);
@@ -253,7 +327,8 @@ ClosingOutcome writeClosing(UnitOfWork &unit, const YearMonth &month, const QStr
 
 } // namespace
 
-ClosingOutcome CloseMonth(const YearMonth &month, int store, int user, const QList<FundRow> &rows)
+ClosingOutcome CloseMonth(const YearMonth &month, int store, int user,
+                          const std::optional<ShownSummary> &shown)
 {
     const QString first = QStringLiteral("%1%2").arg(month.year).arg(month.month, 2, 10, QLatin1Char('0'));
     ClosingOutcome outcome;
@@ -265,7 +340,7 @@ ClosingOutcome CloseMonth(const YearMonth &month, int store, int user, const QLi
         }
         // run again after a conflict with another workstation
         outcome = UnitOfWork::run(
-            [&](UnitOfWork &unit) { return writeClosing(unit, month, first, store, user, rows); });
+            [&](UnitOfWork &unit) { return writeClosing(unit, month, first, store, user, shown); });
     } catch (const DbError &e) {
         // rolled back when the unit ended
         outcome.result = e.message().contains(AlreadyClosedText()) ? ClosingOutcome::Result::AlreadyClosed

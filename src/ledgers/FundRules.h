@@ -3,7 +3,11 @@
 #include "BoundStatement.h"
 #include "QueryCondition.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 class Query;
 
@@ -42,26 +46,63 @@ BoundStatement FundDetail(const YearMonth &month, const QueryConditions &conditi
 // Whether the store's month is closed (a fund row '0' of the store for the year and month).
 bool MonthClosed(int store, const YearMonth &month);
 
-// The fund row the closing stores for a row of the displayed result.
+// A fund row of a summary, as the closing stores it.
 struct FundRow
 {
     QString name; // BMMC00
     QVariant value, catchUp, net, accumulated, accrual;
 };
+// The fund rows of a run as FundLines reads them, in their order.
+QList<FundRow> FundRowsOf(const Query &lines);
+// Whether two summaries show the same figures: the same rows by name in the same order, each
+// amount the same to the cent.
+bool SameFigures(const QList<FundRow> &a, const QList<FundRow> &b);
 
-// The closing of the store's month from the displayed fund rows, in one unit of work: the stock
-// summary of the month (day 31 as its end, by category) into its '1' rows, the closing steps "0"
-// (the claim) and "1" (the period), the fund rows '0', committed; run again after a conflict with
-// another workstation. Anything refused or failing rolls everything back. A department that is no
-// store room closes nothing (NotAStore).
+// The month's fund rows by department as its depreciation rows give them now (the unfiltered fund
+// summary, its departments grouped by `display`), or the summary's refusal.
+struct MonthFunds
+{
+    QList<FundRow> rows;
+    QString refusal; // AS_YHMSG0: not empty when the summary refused
+    QString detail;  // AS_SYSMSG
+};
+MonthFunds MonthFundRows(const YearMonth &month, int store, const QString &display = QStringLiteral("0"));
+
+// The summary the user looked at when asking for the closing: its fund rows and how its
+// departments were grouped (AS_XSFS00, "0" or "1").
+struct ShownSummary
+{
+    QList<FundRow> rows;
+    QString display = QStringLiteral("0");
+};
+
+// The closing of the store's month, in one unit of work: the claim (closing step "0"), which holds
+// off every change of the month; the month's fund rows computed again from its depreciation rows;
+// the stock summary of the month (day 31 as its end, by category) into its '1' rows; the closing
+// step "1" (the period); the fund rows '0' as computed; committed, and run again after a conflict
+// with another workstation. Where the month's figures are no longer those shown (another
+// workstation's 重新折旧 or run between the summary and the closing) nothing is closed
+// (FiguresChanged): the user checks the figures as they now stand before closing on them. Without
+// a summary shown the month closes on its figures as they stand. Anything refused or failing rolls
+// everything back. A department that is no store room closes nothing (NotAStore).
 struct ClosingOutcome
 {
-    enum class Result { Closed, AlreadyClosed, NotAStore, SummaryRefused, Failed } result = Result::Failed;
+    enum class Result {
+        Closed,
+        AlreadyClosed,
+        NotAStore,
+        SummaryRefused,
+        FiguresChanged,
+        Failed
+    } result = Result::Failed;
     QString message; // the summary's or the database's
     QString detail;
 };
-ClosingOutcome CloseMonth(const YearMonth &month, int store, int user, const QList<FundRow> &rows);
+ClosingOutcome CloseMonth(const YearMonth &month, int store, int user,
+                          const std::optional<ShownSummary> &shown);
 
+// The closing found the month's figures changed since the summary was shown.
+QString FiguresChangedText();
 // "统计的月份已做过月结，如有问题请联系管理员！"
 QString AlreadyClosedText();
 // A month is closed for a store room: the stock of the login department when it is one. Another

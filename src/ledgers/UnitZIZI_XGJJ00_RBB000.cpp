@@ -7,6 +7,7 @@
 #include "HisPublic.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
+#include "ModalGuard.h"
 #include "MoneyRoutines.h"
 #include "OracleFunctions.h"
 #include "ProcedureProgress.h"
@@ -380,8 +381,21 @@ void TfrmZIZI_XGJJ00_RBB000::BtnQueryClick()
             e_nf->setFocus();
             return;
         }
-        const bool second = ChkEczjtj->isVisible() && ChkEczjtj->isChecked();
-        Label1->setText(second ? QStringLiteral("二次计提基金汇总表") : QStringLiteral("计提修购基金汇总表"));
+    } catch (const DbError &e) {
+        ShowErrorMessage(windowTitle(), e.message(), e.sql());
+        return;
+    }
+    const bool byDepartment = rbFKTJ->isChecked();
+    TInputEditBDE *filter = byDepartment ? edSYKSMC : edZCDM00;
+    Summarize(month, {byDepartment, EcmbXSFS->currentData().toString(), delphiTrim(filter->text()),
+                      chosen(filter), ChkEczjtj->isVisible() && ChkEczjtj->isChecked()});
+}
+
+void TfrmZIZI_XGJJ00_RBB000::Summarize(const FundRules::YearMonth &month, const Choice &choice)
+{
+    try {
+        Label1->setText(choice.second ? QStringLiteral("二次计提基金汇总表")
+                                      : QStringLiteral("计提修购基金汇总表"));
         Label2->setText(QStringLiteral("计提日期: %1年%2月").arg(month.year).arg(month.month));
         if (!FundRules::MonthDepreciated(month)) {
             if (MessageDialogs::ask(
@@ -391,28 +405,25 @@ void TfrmZIZI_XGJJ00_RBB000::BtnQueryClick()
             if (!RunDepreciation(month))
                 return;
         }
-        const bool byDepartment = rbFKTJ->isChecked();
         m_fundRun->Close();
         m_fundRun->clearParams();
         m_fundRun->setParam(QStringLiteral("AD_CKBH00"), LoginState.CurDeptID);
         m_fundRun->setParam(QStringLiteral("AD_TQNF00"), month.year);
         m_fundRun->setParam(QStringLiteral("AD_TQYF00"), month.month);
         m_fundRun->setParam(QStringLiteral("AS_TJFS00"),
-                            byDepartment ? QStringLiteral("0") : QStringLiteral("1"));
-        m_fundRun->setParam(QStringLiteral("AS_XSFS00"), EcmbXSFS->currentData().toString());
-        m_fundRun->setParam(QStringLiteral("AS_SBMC00"),
-                            delphiTrim((byDepartment ? edSYKSMC : edZCDM00)->text()));
+                            choice.byDepartment ? QStringLiteral("0") : QStringLiteral("1"));
+        m_fundRun->setParam(QStringLiteral("AS_XSFS00"), choice.display);
+        m_fundRun->setParam(QStringLiteral("AS_SBMC00"), choice.filter);
         StatisticsConditions conditions =
             StatisticsConditions::month(month.year, month.month, QTime(0, 0), QTime(23, 59, 59));
-        conditions.mode = byDepartment ? QStringLiteral("0") : QStringLiteral("1");
+        conditions.mode = choice.byDepartment ? QStringLiteral("0") : QStringLiteral("1");
         conditions.store = LoginState.CurDeptID;
-        conditions.texts.insert(QStringLiteral("filter"),
-                                delphiTrim((byDepartment ? edSYKSMC : edZCDM00)->text()));
-        conditions.texts.insert(QStringLiteral("chosen"),
-                                chosen(byDepartment ? edSYKSMC : edZCDM00) ? QStringLiteral("Y") : QString());
-        conditions.texts.insert(QStringLiteral("second"), second ? QStringLiteral("Y") : QString());
+        conditions.texts.insert(QStringLiteral("filter"), choice.filter);
+        conditions.texts.insert(QStringLiteral("chosen"), choice.chosen ? QStringLiteral("Y") : QString());
+        conditions.texts.insert(QStringLiteral("second"), choice.second ? QStringLiteral("Y") : QString());
+        conditions.texts.insert(QStringLiteral("display"), choice.display);
         const bool wasDepartment = m_byDepartment;
-        m_byDepartment = byDepartment;
+        m_byDepartment = choice.byDepartment;
         if (!RunStatistics(*m_fundRun, conditions)) {
             m_byDepartment = wasDepartment;
             return;
@@ -529,17 +540,10 @@ void TfrmZIZI_XGJJ00_RBB000::TBtnYJClick()
     if (!AskQuestion(QStringLiteral("每月只进行一次月结,请确认数据是否已核对正确，选择是将进行月结！"),
                      QStringLiteral("信息提示")))
         return;
-    QList<FundRules::FundRow> fundRows;
-    for (int row = 0; row < rows.RecordCount(); ++row) {
-        auto field = [&rows, row](const char *name) {
-            return rows.value(row, rows.fieldIndex(QLatin1String(name)));
-        };
-        fundRows.push_back({field("BMMC00").toString(), field("YZ0000"), field("BYBTJE"), field("JZ0000"),
-                            field("LJZJ00"), field("BYZJE0")});
-    }
+    const FundRules::ShownSummary shown{FundRules::FundRowsOf(rows), run.text(QStringLiteral("display"))};
     DBGridEh1->setUpdatesEnabled(false);
     const FundRules::ClosingOutcome outcome =
-        FundRules::CloseMonth(month, LoginState.CurDeptID, LoginState.CurUserID, fundRows);
+        FundRules::CloseMonth(month, LoginState.CurDeptID, LoginState.CurUserID, shown);
     DBGridEh1->setUpdatesEnabled(true);
     switch (outcome.result) {
     case FundRules::ClosingOutcome::Result::Closed:
@@ -551,6 +555,16 @@ void TfrmZIZI_XGJJ00_RBB000::TBtnYJClick()
     case FundRules::ClosingOutcome::Result::NotAStore:
         ShowWarning(outcome.message);
         break;
+    case FundRules::ClosingOutcome::Result::FiguresChanged: {
+        // the summary again, as it was asked for, so that the user checks what the month now holds
+        const Choice again{true, run.text(QStringLiteral("display")), QString(), false,
+                           !run.text(QStringLiteral("second")).isEmpty()};
+        const ModalGuard guard(this);
+        ShowWarning(outcome.message);
+        if (guard)
+            Summarize(month, again);
+        break;
+    }
     case FundRules::ClosingOutcome::Result::SummaryRefused:
         ShowErrorMessage(QStringLiteral("操作失败"), outcome.message, outcome.detail);
         break;

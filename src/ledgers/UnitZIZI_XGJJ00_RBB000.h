@@ -93,6 +93,19 @@ protected:
     void PrepareOpening() override;
 
 private:
+    // What a summary is asked for: by department or by asset name, how departments are grouped
+    // (EcmbXSFS), the lookup's text and whether a row was chosen in it, the second depreciation.
+    struct Choice
+    {
+        bool byDepartment = true;
+        QString display;
+        QString filter;
+        bool chosen = false;
+        bool second = false;
+    };
+    // The summary of the month (its depreciation run first, when it has none and the user wants
+    // it), kept as the run shown.
+    void Summarize(const FundRules::YearMonth &month, const Choice &choice);
     // Runs the month's depreciation (the report month plus one, as the run takes it); true when
     // the month has rows afterwards, also when another workstation ran it meanwhile.
     bool RunDepreciation(const FundRules::YearMonth &month);

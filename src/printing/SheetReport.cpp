@@ -2,6 +2,7 @@
 
 #include "Unit_TplObj.h"
 
+#include "DatabaseFiles.h"
 #include "DbError.h"
 #include "F1BookFile.h"
 #include "HisPublic.h"
@@ -122,6 +123,8 @@ QString TemplateFilePath(const QString &templateName, QString *reason)
 
 void WriteTemplateFile(const QByteArray &blob, const QString &path)
 {
+    if (const QString refused = DatabaseFiles::refusal(path); !refused.isEmpty())
+        throw F1Error(refused);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw F1Error(QStringLiteral("%1: %2").arg(path, file.errorString()));

@@ -1,5 +1,6 @@
 #include "UnitMZSF_PreviewSFRBB.h"
 
+#include "DatabaseFiles.h"
 #include "FileDialog.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
@@ -26,6 +27,11 @@ QString csvField(const QString &text)
 
 bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
+    if (const QString refused = DatabaseFiles::refusal(path); !refused.isEmpty()) {
+        if (error)
+            *error = refused;
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)

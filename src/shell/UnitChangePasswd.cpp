@@ -68,6 +68,20 @@ bool hasRow(const QString &sql, const QVariantHash &params)
     return found;
 }
 
+// A new password the login could not take is refused, naming the character; the user types the new
+// password anew, twice (the fields show only stars).
+bool refusedByTheRule(const QString &newPassword, QLineEdit *newEdit, QLineEdit *againEdit)
+{
+    const QString refusal = PasswordRules::NewPasswordRefusal(newPassword);
+    if (refusal.isEmpty())
+        return false;
+    ShowError(refusal);
+    newEdit->clear();
+    againEdit->clear();
+    newEdit->setFocus();
+    return true;
+}
+
 // The cause (a full disk, a database that cannot be written, ...) follows in the user's words.
 void showSaveFailure(const DbError &e)
 {
@@ -245,6 +259,8 @@ void TfrmChangePasswd::btnYesClick()
         ShowError(QStringLiteral("新密码两次输入不一致，修改失败！"));
         return;
     }
+    if (refusedByTheRule(newPassword, edtNewPasswd, edtAgainPasswd))
+        return;
     if (newPassword.isEmpty()) {
         ShowError(QStringLiteral("新密码不能为空，修改失败！"));
         edtNewPasswd->setFocus();
@@ -344,6 +360,8 @@ void TFrmConfirmpasswd::Button1Click()
         ShowError(QStringLiteral("新密码两次输入不一致，修改失败！"));
         return;
     }
+    if (refusedByTheRule(newPassword, edtNewPasswd, edtAgainPasswd))
+        return;
     if (newPassword.isEmpty() && !AskYesNo(QStringLiteral("真的要把密码改为空吗"), QStringLiteral("ASK"))) {
         edtNewPasswd->setFocus();
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PasswordRule.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -38,7 +40,9 @@ bool StillValid(int validDays, const QString &confirmed, const QString &today);
 } // namespace PasswordRules
 
 // The password-change dialog "修改密码": old password, new password twice, and the choice of the
-// login (or card) password or the second password. An empty new password is refused.
+// login (or card) password or the second password. An empty new password is refused, and so is one
+// the password rule does not take. The old password is taken as typed, whatever it holds: one set
+// before the rule is replaced here.
 class TfrmChangePasswd : public QDialog
 {
     Q_OBJECT
@@ -66,8 +70,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-// The forced password change "密码确认": a new password twice, no old one. Result() tells the
-// caller whether a new password was stored.
+// The forced password change "密码确认": a new password twice, no old one; one the password rule
+// does not take is refused. Stored() tells the caller whether a new password was stored.
 class TFrmConfirmpasswd : public QDialog
 {
     Q_OBJECT

@@ -63,6 +63,9 @@ TfrmLock::TfrmLock(QWidget *parent) : QDialog(parent)
     edtPasswd = new QLineEdit(this);
     edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
     edtPasswd->setEchoMode(QLineEdit::Password);
+    // No key filter, unlike the login's: a password set before the password rule may hold what the
+    // login does not take (a user logged in automatically), and the lock must not cost him the
+    // session. No new password can hold it.
     Animate1 = new QProgressBar(this);
     Animate1->setObjectName(QStringLiteral("Animate1"));
     Animate1->setTextVisible(false);

@@ -9,6 +9,7 @@
 #include "HisPublic.h"
 #include "IniFile.h"
 #include "MessageDialogs.h"
+#include "PasswordRule.h"
 #include "Query.h"
 #include "SysLogin.h"
 #include "SysParameter.h"
@@ -161,12 +162,6 @@ bool LoginRules::IsBadgeChar(QChar c)
            (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
 }
 
-bool LoginRules::IsPasswordChar(QChar c)
-{
-    return c >= QLatin1Char('!') && c <= QLatin1Char('~') && c != QLatin1Char('"') &&
-           c != QLatin1Char('\'') && c != QLatin1Char('\\');
-}
-
 // --- The window -----------------------------------------------------------------------------------
 
 TfrmLogin::TfrmLogin(QWidget *parent) : TfrmLogin(false, parent)
@@ -201,7 +196,7 @@ TfrmLogin::TfrmLogin(bool switchUser, QWidget *parent) : QDialog(parent), m_swit
     edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
     edtPasswd->setEchoMode(QLineEdit::Password);
     edtPasswd->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
-    edtPasswd->setValidator(new CharValidator(LoginRules::IsPasswordChar, edtPasswd));
+    edtPasswd->setValidator(new CharValidator(PasswordRules::IsPasswordChar, edtPasswd));
     cmbDept = new QComboBox(this);
     cmbDept->setObjectName(QStringLiteral("cmbDept"));
     cmbDept->setEditable(false);

@@ -41,9 +41,8 @@ QString AutoLoginPassword(const QString &iniValue);
 // also where neither names a database (a missing or broken Login.INI, both "N" or blank), so that
 // only the file's real fault is told.
 QString QueryDatabaseNote(const QString &serverName, const QString &queryServerName);
-// Characters the badge and password fields take from the keyboard.
+// Characters the badge field takes from the keyboard (the password field's: PasswordRules).
 bool IsBadgeChar(QChar c);
-bool IsPasswordChar(QChar c);
 
 } // namespace LoginRules
 

@@ -2,6 +2,7 @@
 
 #include "EngineMessage.h"
 
+#include "DatabaseFiles.h"
 #include "DbError.h"
 #include "HisPublic.h"
 #include "SysLogin.h"
@@ -199,6 +200,9 @@ void TfrmMessage::printDetail()
     if (!SetPrinterPaperSize(1500, 1500))
         return; // no printer: the user has been told
     QPrinter &printer = CurrentPrinter();
+    // Printing to a file replaces it as the painter begins.
+    if (const QString refused = DatabaseFiles::refusal(printer.outputFileName()); !refused.isEmpty())
+        throw std::runtime_error(refused.toStdString());
     QPainter painter;
     if (!painter.begin(&printer))
         throw std::runtime_error("Printer could not start printing");

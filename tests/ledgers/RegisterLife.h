@@ -89,6 +89,7 @@ public:
         NextMonth,
         Depreciation,
         MonthEnd,
+        MonthEndAfterAChange,
         CancelLast,
         CancelAny,
         AmountOutOfRange,
@@ -146,6 +147,8 @@ public:
             {Step::NextMonth, "next month", 2},
             {Step::Depreciation, "depreciation of the months not yet run", 3},
             {Step::MonthEnd, "month-end", 2},
+            {Step::MonthEndAfterAChange,
+             "month-end with a 重新折旧 or a posting between the summary and 月结", 2},
             {Step::CancelLast, "cancel of the last posting", 4},
             {Step::CancelAny, "cancel of an earlier posting", 2},
             {Step::AmountOutOfRange, "an amount beyond the limit at a window that takes one", 1},
@@ -798,6 +801,9 @@ private:
         case Step::MonthEnd:
             done = monthEnd();
             break;
+        case Step::MonthEndAfterAChange:
+            done = monthEndAfterAChange(violations);
+            break;
         case Step::CancelLast:
             done = fresh ? cancel(m_postings.size() - 1, violations) : QString();
             break;
@@ -1022,7 +1028,13 @@ private:
             if (kind == StockDoc::Kind::Transfer)
                 StockDoc::postTransfer(key.toString(), kKeeper);
             else if (kind == StockDoc::Kind::Scrapping)
-                StockDoc::postScrap(key.toString(), today(), kKeeper);
+                // on its scrap date, as the review passes the listed document's
+                StockDoc::postScrap(
+                    key.toString(),
+                    m_f.value(QStringLiteral("select min(BFRQ00) from SB_BF0000 where BFDH00 = :DH"),
+                              {{QStringLiteral("DH"), key}})
+                        .toString(),
+                    kKeeper);
             else
                 return StockDoc::postReturn(kind, key.toLongLong(), kKeeper, kStore);
         } catch (const DbError &e) {
@@ -2622,5 +2634,74 @@ private:
             return QStringLiteral("month-end of %1 not done: %2").arg(month, outcome.message);
         m_closed.push_back({month, RegisterInvariants::monthRows(m_f.db(), month)});
         return QStringLiteral("month-end of %1").arg(month);
+    }
+
+    // 月结 of the month before the present one from its fund summary, with another workstation's
+    // 重新折旧 of a record the month depreciated, or a posting, between the summary and the click: the
+    // closing closes only on the figures shown, so a change of them closes nothing and the summary is
+    // shown again, on which the month closes.
+    QString monthEndAfterAChange(QStringList *violations)
+    {
+        const QDate previous = QDate(m_now.date().year(), m_now.date().month(), 1).addMonths(-1);
+        const QString month = previous.toString(QStringLiteral("yyyyMM"));
+        for (const ClosedMonth &closed : m_closed)
+            if (closed.month == month)
+                return QString();
+        const FundRules::YearMonth ym{previous.year(), previous.month()};
+        // the summary needs the month's depreciation rows (the window runs the month first)
+        if (!FundRules::MonthDepreciated(ym))
+            return QString();
+        const FundRules::MonthFunds shown = FundRules::MonthFundRows(ym, kStore);
+        if (!shown.refusal.isEmpty())
+            return QStringLiteral("fund summary of %1 refused: %2").arg(month, shown.refusal);
+        QString between;
+        const QVariantList record =
+            chance(60)
+                ? anyRow(QStringLiteral("select distinct d.DAXXID, d.DAH000, d.YZ0000 from SB_GDZCZJ g, "
+                                        "SB_DA0000 d where g.DAXXID = d.DAXXID and g.TQNF00 = :Y and "
+                                        "g.TQYF00 = :M and d.SFYX00 = 'Y' and d.BFRQ00 is null and "
+                                        "d.KCBZ00 = '3' and d.DAH000 like 'L%' order by d.DAXXID"),
+                         {{QStringLiteral("Y"), ym.year}, {QStringLiteral("M"), ym.month}})
+                : QVariantList();
+        if (!record.isEmpty()) {
+            touch(record.at(0));
+            m_touchedDepreciation = true;
+            StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_YZBDDZ"));
+            ValueChangeRules::setValueChangeParams(
+                proc,
+                valueChangeTo(record.at(0).toLongLong(),
+                              QString::number(Money::fromCents(Money::toCents(record.at(2))), 'f', 2)),
+                true);
+            const MaintenanceAnswer answer = runProc(proc);
+            between = QStringLiteral("重新折旧 of %1%2")
+                          .arg(record.at(1).toString(),
+                               answer.isEmpty() ? QString() : QStringLiteral(" refused: ") + answer);
+        } else {
+            between = m_open.empty() ? issue() : postEnteredDocument();
+            if (between.isEmpty())
+                between = QStringLiteral("nothing");
+        }
+        const bool changed = !FundRules::SameFigures(shown.rows, FundRules::MonthFundRows(ym, kStore).rows);
+        m_touchedMonthEnd = true;
+        FundRules::ClosingOutcome outcome =
+            FundRules::CloseMonth(ym, kStore, kKeeper, FundRules::ShownSummary{shown.rows});
+        const bool refused = outcome.result == FundRules::ClosingOutcome::Result::FiguresChanged;
+        if (refused != changed)
+            *violations << QStringLiteral("月结 of %1 after %2, its figures %3, answered %4: %5")
+                               .arg(month, between,
+                                    changed ? QStringLiteral("changed") : QStringLiteral("as shown"))
+                               .arg(int(outcome.result))
+                               .arg(outcome.message);
+        if (refused) {
+            // the summary shown again, and closed on
+            outcome = FundRules::CloseMonth(
+                ym, kStore, kKeeper, FundRules::ShownSummary{FundRules::MonthFundRows(ym, kStore).rows});
+        }
+        if (outcome.result != FundRules::ClosingOutcome::Result::Closed)
+            return QStringLiteral("month-end of %1 after %2 not done: %3")
+                .arg(month, between, outcome.message);
+        m_closed.push_back({month, RegisterInvariants::monthRows(m_f.db(), month)});
+        return QStringLiteral("month-end of %1 after %2%3")
+            .arg(month, between, refused ? QStringLiteral(", its summary shown again") : QString());
     }
 };

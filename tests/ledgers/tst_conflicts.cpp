@@ -22,6 +22,7 @@
 #include "UnitMain.h"
 #include "UnitSB_RKDSR.h"
 #include "UseRules.h"
+#include "ValueChangeRules.h"
 
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
@@ -216,6 +217,8 @@ private slots:
     void suspensionStateTakesTheRecordBeforeItsPeriods();
     void closingAndAPostingOfItsMonthComeOneAfterTheOther_data();
     void closingAndAPostingOfItsMonthComeOneAfterTheOther();
+    void closingAndARedepreciationOfItsMonthComeOneAfterTheOther_data();
+    void closingAndARedepreciationOfItsMonthComeOneAfterTheOther();
 };
 
 void TestConflicts::initTestCase()
@@ -672,6 +675,114 @@ void TestConflicts::closingAndAPostingOfItsMonthComeOneAfterTheOther()
              postingFirst ? QStringLiteral("2") : QStringLiteral("1"));
     const QStringList late = RegisterInvariants::checkClosedMonths(f.db());
     QVERIFY2(late.isEmpty(), qPrintable(late.join(QLatin1Char('\n'))));
+    c.checkBooks();
+}
+
+void TestConflicts::closingAndARedepreciationOfItsMonthComeOneAfterTheOther_data()
+{
+    QTest::addColumn<bool>("redepreciationFirst");
+    QTest::newRow("重新折旧 first: the closing waits and finds the figures changed") << true;
+    QTest::newRow("the closing first: 重新折旧 waits and keeps the closed month's rows") << false;
+}
+
+// 月结 of February from the summary shown, while another workstation runs 重新折旧 of a record that
+// February depreciated: of the two, one decides first and the other on what it left. A 重新折旧 that
+// has begun holds the closing's claim off until it ends, and the closing then finds February's
+// figures no longer those shown and closes nothing; a closing that has claimed the month holds
+// 重新折旧 off until it ends, and 重新折旧 then leaves the closed month's rows as they were closed.
+// Held in the middle as the posting above is. What a closing stored is its month's rows.
+void TestConflicts::closingAndARedepreciationOfItsMonthComeOneAfterTheOther()
+{
+    QFETCH(bool, redepreciationFirst);
+    ConflictFixture c;
+    LedgerFixture &f = c.f;
+    const qint64 record = c.inUseSinceJanuary();
+    const ServerDate march(QDate(2024, 3, 10));
+    QCOMPARE(f.runMonth(2024, 3), QString());
+    const FundRules::ShownSummary shown{FundRules::MonthFundRows({2024, 2}, kStore).rows};
+    const qint64 closingSession = c.session();
+    const QString service = f.path();
+    std::latch redepreciated(1); // 重新折旧 first: done, not committed
+    std::latch closingHeld(1);   // the closing first: its first write of the closed period held
+    std::atomic<qint64> otherSession = 0;
+    std::latch otherOpened(1);
+    Failures failures;
+    QString answer;
+    std::thread other([&] {
+        auto second = f.openSecond();
+        otherSession =
+            f.value(QStringLiteral("select userenv('SESSIONID') from dual"), {}, second.get()).toLongLong();
+        otherOpened.count_down();
+        if (!redepreciationFirst) {
+            RawSession watch(service);
+            closingHeld.wait();
+            watch.waitsForALock(closingSession);
+            failures.add(watch.error());
+        }
+        ValueChangeRules::ValueChange change;
+        change.record = record;
+        change.kind = f.value(QStringLiteral("select min(MC0000) from VW_SB_ZDLBZD"), {}, second.get())
+                          .toString()
+                          .trimmed();
+        change.life = QStringLiteral("6");
+        change.value = QStringLiteral("12000");
+        change.monthlyRate = 1.39;
+        change.reason = QStringLiteral("调整");
+        change.fiscal = QStringLiteral("0");
+        change.science = QStringLiteral("0");
+        change.other = QStringLiteral("12000");
+        StoredProc redepreciation(second.get(), QStringLiteral("SP_SB_DAXX00_YZBDDZ"));
+        ValueChangeRules::setValueChangeParams(redepreciation, change, true);
+        try {
+            answer = ExecMaintenanceProc(redepreciation).userMessage;
+        } catch (const DbError &e) {
+            answer = e.message();
+        }
+        if (redepreciationFirst) {
+            redepreciated.count_down();
+            // the closing's claim waits for this 重新折旧
+            RawSession watch(service);
+            watch.waitsForALock(closingSession);
+            failures.add(watch.error());
+        }
+        if (answer.isEmpty())
+            second->commit();
+        else
+            second->rollback();
+    });
+    // a third session that stops the closing at its first write of the closed period, until
+    // 重新折旧 waits
+    std::thread holder([&] {
+        if (redepreciationFirst)
+            return;
+        RawSession h(service);
+        h.exec(QStringLiteral("BEGIN"));
+        h.exec(QStringLiteral("LOCK TABLE sb_yjhzb0 IN EXCLUSIVE MODE"));
+        closingHeld.count_down();
+        if (h.waitsForALock(closingSession)) {
+            otherOpened.wait();
+            h.waitsForALock(otherSession);
+        }
+        h.exec(QStringLiteral("COMMIT"));
+        failures.add(h.error());
+    });
+    if (redepreciationFirst)
+        redepreciated.wait();
+    else
+        closingHeld.wait();
+    const FundRules::ClosingOutcome closing = FundRules::CloseMonth({2024, 2}, kStore, kKeeper, shown);
+    other.join();
+    holder.join();
+    QVERIFY2(failures.texts.isEmpty(), qPrintable(failures.texts.join(QLatin1Char('\n'))));
+    QCOMPARE(answer, QString());
+    QCOMPARE(int(closing.result), int(redepreciationFirst ? FundRules::ClosingOutcome::Result::FiguresChanged
+                                                          : FundRules::ClosingOutcome::Result::Closed));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJJZ00")), redepreciationFirst ? 0 : 1);
+    // February's row of the record: gone with 重新折旧, kept by the closing before it
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ where DAXXID = :ID and TQNF00 = 2024 and "
+                                    "TQYF00 = 2"),
+                     {{QStringLiteral("ID"), record}}),
+             redepreciationFirst ? 0 : 1);
     c.checkBooks();
 }
 

@@ -13,6 +13,8 @@
 #include "StockDocRules.h"
 #include "SysUserParams.h"
 #include "UnitZIZI_XGJJ00_RBB000.h"
+#include "ValueChangeRules.h"
+#include "MaintenanceProc.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,13 +30,14 @@ struct Fixture : LedgerFixture, WindowDriver, Boxes
     std::unique_ptr<ServerDate> server = std::make_unique<ServerDate>(QDate(2024, 3, 15));
     QPointer<TfrmZIZI_XGJJ00_RBB000> window;
     qint64 februaryReceipt = 0;
+    qint64 wardRecord = 0; // 心内科's own, 12,000.00
 
     Fixture() : WindowDriver(nullptr, "DBGridEh1")
     {
         Record ward;
         ward.fiscal = 3000;
         ward.science = 2000;
-        addRecord(ward);
+        wardRecord = addRecord(ward);
         Record shared;
         shared.value = 8000;
         shared.departments = {{kWard, 50}, {302, 50}};
@@ -96,6 +99,7 @@ private slots:
     void closingRefusedWhenFiltered();
     void closingFromADepartmentThatIsNoStoreIsRefused();
     void failedClosingLeavesNothing();
+    void closingAfterAnotherWorkstationChangedTheMonth();
     void aClosedMonthStaysClosedOnEveryRoad_data();
     void aClosedMonthStaysClosedOnEveryRoad();
 };
@@ -490,6 +494,56 @@ void TestMonthEnd::failedClosingLeavesNothing()
     f.failNoMore(QStringLiteral("fail_second_step"), QStringLiteral("SB_YJJZ00"));
 }
 
+// Another workstation runs 重新折旧 of a record between the summary and 月结: the month's figures
+// are no longer those shown, so the closing closes nothing, says so and shows the summary as the
+// month now stands; 月结 on those figures closes the month, and what it stored is the month's rows.
+void TestMonthEnd::closingAfterAnotherWorkstationChangedTheMonth()
+{
+    Fixture f;
+    f.runFebruary();
+    QCOMPARE(f.column("BMMC00"), (QStringList{"心内科", "骨科", "部门性质1 小计", "合计"}));
+    QCOMPARE(f.cellText(0, "YZ0000"), QStringLiteral("16,000.00")); // its own and half the shared one
+    {
+        auto second = f.openSecond();
+        ValueChangeRules::ValueChange change;
+        change.record = f.wardRecord;
+        change.kind = f.value(QStringLiteral("select min(MC0000) from VW_SB_ZDLBZD")).toString().trimmed();
+        change.life = QStringLiteral("6");
+        change.value = QStringLiteral("12000");
+        change.monthlyRate = 1.39;
+        change.reason = QStringLiteral("调整");
+        change.fiscal = QStringLiteral("3000");
+        change.science = QStringLiteral("2000");
+        change.other = QStringLiteral("7000");
+        StoredProc redepreciation(second.get(), QStringLiteral("SP_SB_DAXX00_YZBDDZ"));
+        ValueChangeRules::setValueChangeParams(redepreciation, change, true);
+        QCOMPARE(ExecMaintenanceProc(redepreciation).userMessage, QString());
+        second->commit();
+    }
+    f.yes(); // 每月只进行一次月结 ...
+    f.ok();  // the figures have changed
+    f.click("TBtnYJ");
+    QCOMPARE(f.lastText(), FundRules::FiguresChangedText());
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJHZB0")), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJJZ00")), 0);
+    // the summary as the month now stands: the record's February rows are gone
+    QCOMPARE(f.column("BMMC00"), (QStringList{"心内科", "骨科", "部门性质1 小计", "合计"}));
+    QCOMPARE(f.column("YZ0000"), (QStringList{"4,000.00", "4,000.00", "8,000.00", "8,000.00"}));
+
+    f.yes();
+    f.ok(); // 月结执行完成！
+    f.click("TBtnYJ");
+    QCOMPARE(f.lastText(), QStringLiteral("月结执行完成！"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJHZB0 where LX0000 = '0' and rtrim(XMMC00) = "
+                                    "'合计' and YZ0000 = 8000")),
+             1);
+    // what it stored is the month's rows, and those add up to the records (the fixture's records are
+    // written straight into the register, without the change lines the rest of the books read)
+    const QStringList violations =
+        RegisterInvariants::checkMonthEnd(f.db()) + RegisterInvariants::checkDepreciation(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
 namespace {
 
 // A record created directly in the store (SP_SB_DAXX00_REG000 as 直接建档处理 calls it), booked on
@@ -530,6 +584,7 @@ void TestMonthEnd::aClosedMonthStaysClosedOnEveryRoad_data()
     QTest::addColumn<QString>("refusal"); // none: done
     const QString february = QStringLiteral("2024年02月已做过月结，不能再变动该月的资产！");
     QTest::newRow("external transfer posted in it") << "external transfer" << february;
+    QTest::newRow("a scrap dated in it posted after it") << "scrap" << february;
     QTest::newRow("a creation's booking date moved into it") << "booked into" << february;
     QTest::newRow("a creation's booking date moved out of it") << "booked out of" << february;
     QTest::newRow("a creation of it made none") << "no creation" << february;
@@ -540,6 +595,8 @@ void TestMonthEnd::aClosedMonthStaysClosedOnEveryRoad_data()
 
 // With February closed at the store, nothing dates a change line in it, moves one out of it or
 // changes one of its lines: the posting of an external transfer while the clock stands in February,
+// the posting in March of a scrap document whose scrap date (the record's leaving the register) lies
+// in February,
 // the record window's save of a record created directly (固定资产档案修改, its 入账日期, its 建档标志
 // or its 原值) that would move its creation line into or out of February or change it; each refused
 // with the month named, February's rows as they were at the closing. A remark is saved.
@@ -578,6 +635,21 @@ void TestMonthEnd::aClosedMonthStaysClosedOnEveryRoad()
                          {{QStringLiteral("ID"), id}})
                      .toString(),
                  QStringLiteral("1"));
+    } else if (road == QLatin1String("scrap")) {
+        f.exec(
+            QStringLiteral("insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, CZY000, "
+                           "CZRQ00) values (SQ_SB_BF0000_BFID00.NEXTVAL, 'BF0220', :ID, :DEPT, '1', "
+                           "'20240220', :USER, '20240220')"),
+            {{QStringLiteral("ID"), f.wardRecord},
+             {QStringLiteral("DEPT"), kWard},
+             {QStringLiteral("USER"), kKeeper}});
+        f.commit();
+        try {
+            StockDoc::postScrap(QStringLiteral("BF0220"), QStringLiteral("20240220"), kKeeper);
+        } catch (const DbError &e) {
+            refused = e.message();
+        }
+        QCOMPARE(f.AssetFixture::column(f.wardRecord, QStringLiteral("SFYX00")), QStringLiteral("Y"));
     } else {
         QVariantHash params{{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
                             {QStringLiteral("AD_DAXXID"), created},

@@ -195,6 +195,13 @@ void TestRegisterInvariants::brokenRule_data()
            "TQYF00) "
            "from SB_GDZCZJ) group by TQNF00, TQYF00"
         << "stored the funds' total";
+    // the total as the month's rows give it, the departments' rows left out
+    QTest::newRow("a month-end's fund rows against the month's depreciation rows")
+        << "insert into SB_YJHZB0 (CKBH00, TQNF00, TQYF00, XMMC00, YZ0000, BYZJE0, BYBTJE, LJZJ00, JZ0000, "
+           "LX0000) select 201, TQNF00, TQYF00, '合计', sum(TQYZ00), sum(BYZJE0), sum(BYBTJE), sum(LJZJJE), "
+           "sum(ZJHJZ0), '0' from SB_GDZCZJ where TQNF00 * 100 + TQYF00 = (select max(TQNF00 * 100 + TQYF00) "
+           "from SB_GDZCZJ) group by TQNF00, TQYF00"
+        << "stored the fund rows";
     QTest::newRow("a month-end that does not close")
         << "insert into SB_YJHZB0 (CKBH00, JCKSRQ, JCJSRQ, LX0000, XMMC00, SQJC00, BQZJ00, BQJS00, BFJS00, "
            "THJS00, "

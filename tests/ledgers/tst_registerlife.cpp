@@ -271,6 +271,18 @@ void TestRegisterLife::fixedCases_data()
         << QList<Step>{Step::DirectCreation, Step::Transfer, Step::NextMonth, Step::BookingDate} << 1u;
     QTest::newRow("booking date moved before the record's transfer")
         << QList<Step>{Step::DirectCreation, Step::Transfer, Step::BookingDate} << 4u;
+    // 月结 closed a month on the fund rows its summary had shown before another workstation's
+    // 重新折旧 of a record the month depreciated: the stored figures were no longer the month's rows
+    QTest::newRow("month-end after a 重新折旧 between the summary and the closing")
+        << QList<Step>{Step::Receipt,   Step::Issue,        Step::NextMonth,
+                       Step::NextMonth, Step::Depreciation, Step::MonthEndAfterAChange}
+        << 1u;
+    // a scrap document entered in a month and posted after the month's closing on its scrap date
+    // took its record out of the closed month
+    QTest::newRow("scrap entered in a closed month, posted after the closing")
+        << QList<Step>{Step::Receipt,   Step::Issue,    Step::EnterDocument,
+                       Step::NextMonth, Step::MonthEnd, Step::PostEntered}
+        << 6u;
     QTest::newRow("booking date moved back before a month already depreciated")
         << QList<Step>{Step::Receipt,   Step::Issue,        Step::NextMonth,  Step::DirectCreation,
                        Step::NextMonth, Step::Depreciation, Step::BookingDate}

@@ -14,6 +14,7 @@
 #include "WindowDriver.h"
 #include "WindowMnemonics.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -446,6 +447,27 @@ private slots:
             QCOMPARE(text.contains(QStringLiteral("\n1 物品1 1\n")), page == 1);
         }
         QVERIFY(PdfTools::text(file, 3).contains(QStringLiteral("物品110")));
+
+        // 打印: pages 2 to 3, to the file typed in the print dialog.
+        const QString typed = dir.filePath(QStringLiteral("typed.pdf"));
+        MessageDialogs::Script script;
+        script.handleDialog([&](QDialog &dialog) {
+            WindowDriver print(&dialog);
+            auto *where = print.find<QComboBox>("destinationBox");
+            where->setCurrentIndex(where->count() - 1); // 打印到文件
+            for (const auto &[field, text] :
+                 {qMakePair("fromPageBox", QStringLiteral("2")), qMakePair("toPageBox", QStringLiteral("3")),
+                  qMakePair("outputFileEdit", typed)}) {
+                print.focus(field);
+                WindowDriver::key(Qt::Key_A, Qt::ControlModifier);
+                WindowDriver::type(text);
+            }
+            WindowDriver::enter();
+        });
+        f.window->show();
+        QTest::mouseClick(f.window->findChild<QToolButton *>(QStringLiteral("ToolBtnPrint")), Qt::LeftButton);
+        QCOMPARE(PdfTools::pageCount(typed), 2);
+        QVERIFY(PdfTools::text(typed, 2).contains(QStringLiteral("物品110")));
     }
 
     void entryRoutineMessages()

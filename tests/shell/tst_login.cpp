@@ -1,6 +1,7 @@
 // The login window driven as a user drives it (typing, Enter, OK), the messages of its checks,
 // the version checks, card login with a scripted reader, automatic login and leaving.
 #include "LoginSite.h"
+#include "PasswordRule.h"
 #include "UnitConnect.h"
 #include "UnitLogin.h"
 
@@ -92,9 +93,9 @@ private slots:
         for (const QChar c : QStringLiteral(" -_'é"))
             QVERIFY(!IsBadgeChar(c));
         for (const QChar c : QStringLiteral("!#&(~[]"))
-            QVERIFY(IsPasswordChar(c));
+            QVERIFY(PasswordRules::IsPasswordChar(c));
         for (const QChar c : QStringLiteral(" \"'\\\t"))
-            QVERIFY(!IsPasswordChar(c));
+            QVERIFY(!PasswordRules::IsPasswordChar(c));
 
         // The edits take from the keyboard only these characters.
         LoginSite site;

@@ -2,7 +2,8 @@
 // empty database, `ostrel --init-db SERVICE --empty ... --admin BADGE` with the passwords in the
 // environment, the workstation's Login.INI as the page shows it; then the administrator logs in
 // through the login window at the store room and holds every module. Run again, the command makes
-// nothing twice; a FirstLogin.INI it cannot write stops it before it touches the server.
+// nothing twice; a FirstLogin.INI it cannot write, or an administrator's password the login could
+// not type, stops it before it touches the server.
 #include "LoginSite.h"
 #include "ServerService.h"
 #include "TestServer.h"
@@ -213,6 +214,11 @@ private slots:
         QCOMPARE(noPassword.code, 1);
         QVERIFY2(noPassword.said.contains(QLatin1String("OSTREL_ADMIN_PASSWORD")),
                  qPrintable(noPassword.said));
+        // nor with one that the login could never type
+        const Run untypable = initDb(firstLoginPath(), QStringLiteral("Adm1n'pw"));
+        QCOMPARE(untypable.code, 1);
+        QVERIFY2(untypable.said.contains(QLatin1String("password holds \"'\"")), qPrintable(untypable.said));
+        QVERIFY(!QFile::exists(firstLoginPath()));
     }
 
     void fromAnEmptyDatabaseToALogin()

@@ -5,13 +5,16 @@
 #include "OracleFunctions.h"
 #include "UnitChangePasswd.h"
 #include "UnitConnect.h"
+#include "UnitLogin.h"
 #include "WindowDriver.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -157,6 +160,94 @@ private slots:
         QCOMPARE(script.messages().value(0).text, QStringLiteral("密码修改成功！"));
         QVERIFY(!form.isVisible());
         QCOMPARE(storedHash(site, QStringLiteral("YHKL00")), HashUserPassword(1001, QStringLiteral("n3w")));
+    }
+
+    // A new password is one the login takes. Typed as keys into the change dialog, a character the
+    // login's password field would not take is refused by name and nothing is stored; then at the
+    // login, typed as keys, the field drops it, and the password the user holds (the old one after a
+    // refusal, the new one else) logs him in.
+    void aNewPasswordIsOneTheLoginTakes_data()
+    {
+        QTest::addColumn<QString>("fresh");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("atLogin"); // what the login's field takes of it
+        const QString done = QStringLiteral("密码修改成功！");
+        QTest::newRow("single quote") << "p'w--1"
+                                      << "新密码不能含有“'”，修改失败！"
+                                      << "pw--1";
+        QTest::newRow("double quote") << "p\"w1"
+                                      << "新密码不能含有“\"”，修改失败！"
+                                      << "pw1";
+        QTest::newRow("backslash") << "p\\w1"
+                                   << "新密码不能含有“\\”，修改失败！"
+                                   << "pw1";
+        QTest::newRow("inner space") << "p w1"
+                                     << "新密码不能含有空格，修改失败！"
+                                     << "pw1";
+        QTest::newRow("chinese") << "p中w1"
+                                 << "新密码不能含有“中”，修改失败！"
+                                 << "pw1";
+        QTest::newRow("taken") << "#p!w~1" << done << "#p!w~1";
+    }
+    void aNewPasswordIsOneTheLoginTakes()
+    {
+        QFETCH(QString, fresh);
+        QFETCH(QString, message);
+        QFETCH(QString, atLogin);
+        const bool refused = message != QStringLiteral("密码修改成功！");
+        LoginSite site;
+        asDemo(site);
+        {
+            MessageDialogs::Script script;
+            TfrmChangePasswd form;
+            form.show();
+            WindowDriver d(&form);
+            d.typeInto("edtOldPasswd", QStringLiteral("demo"));
+            WindowDriver::enter();
+            WindowDriver::type(fresh);
+            WindowDriver::enter();
+            WindowDriver::type(fresh);
+            WindowDriver::enter();
+            QCOMPARE(d.focusedName(), QStringLiteral("btnYes"));
+            script.answer(QMessageBox::Ok);
+            WindowDriver::key(Qt::Key_Space);
+            QCOMPARE(script.messages().size(), 1);
+            QCOMPARE(script.messages().first().text, message);
+            QCOMPARE(form.isVisible(), refused);
+            if (refused) {
+                // typed anew, twice
+                QCOMPARE(d.focusedName(), QStringLiteral("edtNewPasswd"));
+                QVERIFY(form.edtNewPasswd->text().isEmpty() && form.edtAgainPasswd->text().isEmpty());
+            }
+        }
+        const QString held = refused ? QStringLiteral("demo") : fresh;
+        QCOMPARE(storedHash(site, QStringLiteral("YHKL00")), HashUserPassword(1001, held));
+
+        MessageDialogs::Script script;
+        script.handleDialog([&](QDialog &dialog) {
+            auto &form = static_cast<TfrmLogin &>(dialog);
+            const auto closeOnFailure = qScopeGuard([&form] {
+                if (form.isVisible() && QTest::currentTestFailed())
+                    form.done(QDialog::Rejected);
+            });
+            WindowDriver driver(&form);
+            driver.focus(form.edtUser);
+            if (QTest::currentTestFailed())
+                return;
+            WindowDriver::type(QStringLiteral("DEMO"));
+            WindowDriver::enter();
+            WindowDriver::type(fresh);
+            QCOMPARE(form.edtPasswd->text(), atLogin);
+            WindowDriver::key(Qt::Key_A, Qt::ControlModifier);
+            WindowDriver::type(held);
+            WindowDriver::enter(); // the password is checked as the field is left
+            QVERIFY2(form.DeptsLoaded, qPrintable(form.Label8->text()));
+            QCOMPARE(driver.focusedName(), QStringLiteral("cmbDept"));
+            WindowDriver::enter();
+            WAIT_VERIFY(!form.isVisible());
+        });
+        QVERIFY(ExecuteLogin());
+        QCOMPARE(LoginState.CurUserID, 1001);
     }
 
     // The forced change typed: the cursor starts in the new password, Enter goes to the repetition
@@ -374,6 +465,69 @@ private slots:
             QCOMPARE(storedHash(site, QStringLiteral("YHKL00")),
                      HashUserPassword(1001, QStringLiteral("fresh")));
         }
+    }
+
+    // The forced change, typed, refuses a new password the login would not take and stores nothing;
+    // the start goes on once one it takes is stored.
+    void theForcedChangeTakesOnlyWhatTheLoginTakes()
+    {
+        LoginSite site;
+        site.exec(
+            QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ','90','999')"));
+        asDemo(site);
+        MessageDialogs::Script script;
+        MessageDialogs::setFirstMoment(60 * 60 * 1000); // every key comes in the dialog's first moment
+        script.handleDialog([&](QDialog &dialog) {
+            auto &form = static_cast<TFrmConfirmpasswd &>(dialog);
+            WindowDriver d(&dialog);
+            WAIT_COMPARE(d.focusedName(), QStringLiteral("edtNewPasswd"));
+            WindowDriver::type(QStringLiteral("a'b"));
+            WindowDriver::enter();
+            WindowDriver::type(QStringLiteral("a'b"));
+            WindowDriver::enter();
+            script.answer(QMessageBox::Ok);
+            WindowDriver::key(Qt::Key_Space);
+            QCOMPARE(script.messages().value(0).text, QStringLiteral("新密码不能含有“'”，修改失败！"));
+            QVERIFY(form.isVisible() && !form.Stored());
+            QCOMPARE(storedHash(site, QStringLiteral("YHKL00")),
+                     HashUserPassword(1001, QStringLiteral("demo")));
+            QVERIFY(storedHash(site, QStringLiteral("MMQRRQ")).isEmpty());
+            QCOMPARE(d.focusedName(), QStringLiteral("edtNewPasswd"));
+            WindowDriver::type(QStringLiteral("a-b"));
+            WindowDriver::enter();
+            WindowDriver::type(QStringLiteral("a-b"));
+            WindowDriver::enter();
+            script.answer(QMessageBox::Ok); // "密码修改成功！"
+            WindowDriver::key(Qt::Key_Space);
+        });
+        QVERIFY(CheckPasswordExpiry());
+        QCOMPARE(script.messages().value(1).text, QStringLiteral("密码修改成功！"));
+        QCOMPARE(storedHash(site, QStringLiteral("YHKL00")), HashUserPassword(1001, QStringLiteral("a-b")));
+        QCOMPARE(storedHash(site, QStringLiteral("MMQRRQ")), today());
+    }
+
+    // The refusal names the character the user typed, also one that shows nothing; blanks at the ends
+    // are no part of a password.
+    void theRuleNamesTheCharacter_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message"); // empty: taken
+        QTest::newRow("blanks at the ends") << " \tpw1 "
+                                            << "";
+        QTest::newRow("tab inside") << "p\tw1"
+                                    << "新密码不能含有字符U+0009，修改失败！";
+        QTest::newRow("full-width space") << "p\u3000w1"
+                                          << "新密码不能含有字符U+3000，修改失败！";
+        QTest::newRow("first of two") << "é'"
+                                      << "新密码不能含有“é”，修改失败！";
+        QTest::newRow("beyond the basic plane") << "p\U0001F600"
+                                                << "新密码不能含有“\U0001F600”，修改失败！";
+    }
+    void theRuleNamesTheCharacter()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QCOMPARE(PasswordRules::NewPasswordRefusal(password), message);
     }
 
     void leavingTheForcedChangeEndsTheStart()

@@ -1832,6 +1832,76 @@ QStringList RegisterInvariants::checkMonthEnd(HisConnection &connection)
                                            money(after.value(row.key())), money(row.value()));
         }
     }
+    violations << checkClosingFigures(connection);
+    return violations;
+}
+
+// A closing stores the fund rows of its month as the month's depreciation rows give them: its rows
+// (LX0000 '0') are the fund summary by department of the month, row for row, its departments grouped
+// by their nature or by their reporting category as the window showed them.
+QStringList RegisterInvariants::checkClosingFigures(HisConnection &connection)
+{
+    QStringList violations;
+    // a fund row as "name: value | accrual | catch-up | accumulated | net value"
+    auto lines = [&connection](const QString &sql, const QVariantHash &params) {
+        QStringList found;
+        for (const QVariantList &row : readRows(connection, sql, params)) {
+            Fund f;
+            for (int i = 0; i < 5; ++i)
+                f[size_t(i)] = Money::toCents(row.at(1 + i));
+            found << QStringLiteral("%1: %2").arg(text(row.at(0)), fundText(f));
+        }
+        found.sort();
+        return found;
+    };
+    for (const QVariantList &closing :
+         readRows(connection, QStringLiteral("select distinct CKBH00, TQNF00, TQYF00 from SB_YJHZB0 where "
+                                             "LX0000 = '0' order by CKBH00, TQNF00, TQYF00"))) {
+        const QVariantHash month{{QStringLiteral("CK"), closing.at(0)},
+                                 {QStringLiteral("Y"), closing.at(1)},
+                                 {QStringLiteral("M"), closing.at(2)}};
+        const QString what = QStringLiteral("month-end of store %1 of %2/%3")
+                                 .arg(text(closing.at(0)), text(closing.at(1)), text(closing.at(2)));
+        const QStringList stored =
+            lines(QStringLiteral("select XMMC00, YZ0000, BYZJE0, BYBTJE, LJZJ00, JZ0000 from SB_YJHZB0 where "
+                                 "LX0000 = '0' and CKBH00 = :CK and TQNF00 = :Y and TQYF00 = :M"),
+                  month);
+        QStringList byNature;
+        bool same = false;
+        for (const char *display : {"0", "1"}) {
+            QVariantHash params{{QStringLiteral("AD_CKBH00"), closing.at(0)},
+                                {QStringLiteral("AD_TQNF00"), closing.at(1)},
+                                {QStringLiteral("AD_TQYF00"), closing.at(2)},
+                                {QStringLiteral("AS_TJFS00"), QStringLiteral("0")},
+                                {QStringLiteral("AS_XSFS00"), QLatin1String(display)},
+                                {QStringLiteral("AS_SBMC00"), QString()}};
+            const auto run = runReport(connection, QStringLiteral("SP_SB_DAXX00_XGJJBB"), params,
+                                       QStringLiteral("the fund summary of the %1").arg(what), violations);
+            if (!run)
+                break;
+            const QStringList summary = lines(
+                QStringLiteral("select MC0000, XM0003, XM0004, XM0005, XM0006, XM0007 from BM_SBTJ00_TEMP "
+                               "where ID0000 = :ID"),
+                {{QStringLiteral("ID"), *run}});
+            same = summary == stored;
+            if (same)
+                break;
+            if (byNature.isEmpty())
+                byNature = summary;
+        }
+        if (same || byNature.isEmpty())
+            continue;
+        QStringList onlyStored, onlyRows;
+        for (const QString &line : stored)
+            if (!byNature.contains(line))
+                onlyStored << line;
+        for (const QString &line : byNature)
+            if (!stored.contains(line))
+                onlyRows << line;
+        violations << QStringLiteral("%1 stored the fund rows %2; the month's depreciation rows give %3")
+                          .arg(what, onlyStored.join(QStringLiteral("; ")),
+                               onlyRows.join(QStringLiteral("; ")));
+    }
     return violations;
 }
 
@@ -2172,5 +2242,27 @@ QStringList RegisterInvariants::checkClosedMonths(HisConnection &connection)
                                text(row.at(6)), lineKindName(row.at(3).toInt()),
                                text(row.at(4)).isEmpty() ? text(row.at(5)) : text(row.at(4)), text(row.at(7)),
                                text(row.at(8)));
+    violations << checkClosedScrapDates(connection);
+    return violations;
+}
+
+// A scrapped or disposed record leaves the register on its scrap date (its BFRQ00), by which the reports
+// of a month count it: a posting booked after a store's closing takes no record of the store out of
+// that month or an earlier one.
+QStringList RegisterInvariants::checkClosedScrapDates(HisConnection &connection)
+{
+    QStringList violations;
+    for (const QVariantList &row : readRows(
+             connection,
+             QStringLiteral("select c.CKBH00, c.TQNF00, c.TQYF00, c.JZXH00, d.DAH000, b.BFDH00, d.BFRQ00, "
+                            "b.JZXH00 from SB_YJJZ00 c, SB_BF0000 b, SB_DA0000 d where c.JCJSRQ is not null "
+                            "and b.BFDBZ0 = '2' and d.DAXXID = b.DAXXID and d.CKBH00 = c.CKBH00 and d.BFRQ00 "
+                            "<= c.JCJSRQ and b.JZXH00 > c.JZXH00 order by c.CKBH00, c.TQNF00, c.TQYF00, "
+                            "b.JZXH00")))
+        violations << QStringLiteral(
+                          "store %1 closed %2-%3 (booking %4), yet card %5 left the register by %6 "
+                          "on %7, booked after it (booking %8)")
+                          .arg(text(row.at(0)), text(row.at(1)), text(row.at(2)), text(row.at(3)),
+                               text(row.at(4)), text(row.at(5)), text(row.at(6)), text(row.at(7)));
     return violations;
 }

@@ -36,8 +36,14 @@ public:
     // Each posted receipt line against the records its posting made: its amount their value as made.
     static QStringList checkReceiptLines(HisConnection &connection);
     static QStringList checkMonthEnd(HisConnection &connection);
+    // Each closing's fund rows against the month's depreciation rows: the month's fund summary by
+    // department, row for row (checkMonthEnd runs it).
+    static QStringList checkClosingFigures(HisConnection &connection);
     // No change line of a store dated in a closed month, or before it, booked after the closing.
     static QStringList checkClosedMonths(HisConnection &connection);
+    // No record left the register (a posted scrap or disposal) on a date in a store's closed month,
+    // or before it, by a posting booked after the closing (checkClosedMonths runs it).
+    static QStringList checkClosedScrapDates(HisConnection &connection);
     // Every change line that takes an asset from a place, or books its value there, is where the
     // asset counted just before it (by its lines in the order booked): no posted document whose
     // card stood elsewhere at its posting.

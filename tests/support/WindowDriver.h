@@ -182,17 +182,24 @@ public:
             release(Qt::Key_Alt, Qt::AltModifier, QString());
         QCoreApplication::processEvents();
     }
-    // Types the characters (ASCII) one key at a time into whichever widget has the focus.
+    // Types the characters one key at a time into whichever widget has the focus. A character beyond
+    // ASCII (中) is a key press with its text, as a key of its own or an input method gives it.
     static void type(const QString &text)
     {
         for (const QChar c : text) {
             if (WindowSystemKeys::available()) {
                 if (!WindowSystemKeys::typeChar(c))
-                    qFatal("the keyboard has no key for %c", c.toLatin1());
+                    qFatal("the keyboard has no key for U+%04x", unsigned(c.unicode()));
                 continue;
             }
-            QTest::keyPress(focusedOrFail(), c.toLatin1());
-            QTest::keyRelease(focusedOrFail(), c.toLatin1());
+            if (c.unicode() >= 0x80) {
+                const auto key = Qt::Key(c.toUpper().unicode());
+                QTest::simulateEvent(focusedOrFail(), true, key, Qt::NoModifier, QString(c), false);
+                QTest::simulateEvent(focusedOrFail(), false, key, Qt::NoModifier, QString(c), false);
+            } else {
+                QTest::keyPress(focusedOrFail(), c.toLatin1());
+                QTest::keyRelease(focusedOrFail(), c.toLatin1());
+            }
             QCoreApplication::processEvents();
         }
     }

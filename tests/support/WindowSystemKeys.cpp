@@ -102,6 +102,26 @@ public:
         free(mapping);
     }
     bool read() const { return m_perCode > 0; }
+    int perCode() const { return m_perCode; }
+
+    // A key code that gives no keysym at all; 0 when every one gives one.
+    xcb_keycode_t spareCode() const
+    {
+        for (int code = m_keysyms.size() / m_perCode - 1; code >= 0; --code) {
+            bool spare = true;
+            for (int level = 0; level < m_perCode && spare; ++level)
+                spare = m_keysyms.at(code * m_perCode + level) == 0;
+            if (spare)
+                return xcb_keycode_t(m_minCode + code);
+        }
+        return 0;
+    }
+    // The keysym that a key code gives now, with Shift and without.
+    void assign(xcb_keycode_t code, quint32 keysym)
+    {
+        for (int level = 0; level < m_perCode; ++level)
+            m_keysyms[(code - m_minCode) * m_perCode + level] = level < 2 ? keysym : 0;
+    }
 
     // The key code and whether Shift gives the keysym; code 0 when no key gives it.
     std::pair<xcb_keycode_t, bool> keyFor(quint32 keysym) const
@@ -152,7 +172,12 @@ quint32 keysymOfChar(QChar c)
         return keysymOf(Qt::Key_Return);
     if (c == QLatin1Char('\t'))
         return keysymOf(Qt::Key_Tab);
-    return c.unicode() >= 0x20 && c.unicode() < 0x7f ? c.unicode() : 0;
+    const char16_t u = c.unicode();
+    if ((u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u <= 0xff)) // Latin-1's keysyms are its codes
+        return u;
+    if (u >= 0x100 && !c.isSurrogate())
+        return 0x01000000 | u; // the keysym of a Unicode character
+    return 0;
 }
 
 // The program's connection to the X server, the keyboard's map, and a window of our own to which
@@ -289,6 +314,26 @@ public:
 
     void flush() { xcb_flush(m_connection); }
 
+    // A key for the keysym: the keyboard's own, else a spare key code given it, as a typing tool types
+    // a character no key of the keyboard has (中, as an input method would give it). The program has
+    // read the new map when this returns. False when no key code is spare.
+    bool keyFor(quint32 keysym)
+    {
+        if (m_map.keyFor(keysym).first)
+            return true;
+        if (!m_spare)
+            m_spare = m_map.spareCode();
+        if (!m_spare)
+            return false;
+        QVector<xcb_keysym_t> keysyms(m_map.perCode(), 0);
+        for (int level = 0; level < 2 && level < keysyms.size(); ++level)
+            keysyms[level] = keysym;
+        xcb_change_keyboard_mapping(m_connection, 1, m_spare, quint8(keysyms.size()), keysyms.constData());
+        m_map.assign(m_spare, keysym);
+        waitForDelivery();
+        return true;
+    }
+
     // The keyboard to whichever window is under the pointer, at the server's time.
     void dropFocus()
     {
@@ -313,6 +358,7 @@ private:
     quint32 m_presses = 0;     // key presses the server gave the program's windows
     quint32 m_pressesSent = 0; // key presses sent
     KeyMap m_map;
+    xcb_keycode_t m_spare = 0; // the key code that types the characters the keyboard has no key for
     xcb_atom_t m_atom = XCB_NONE;
     xcb_window_t m_marker = XCB_NONE;
     quint32 m_sent = 0;
@@ -357,7 +403,8 @@ bool typeStroke(Keyboard *keyboard, quint32 keysym, Qt::KeyboardModifiers modifi
 
 bool typeOne(Keyboard *keyboard, QChar c, bool wait)
 {
-    return typeStroke(keyboard, keysymOfChar(c), {}, wait);
+    const quint32 keysym = keysymOfChar(c);
+    return keysym && keyboard->keyFor(keysym) && typeStroke(keyboard, keysym, {}, wait);
 }
 
 } // namespace

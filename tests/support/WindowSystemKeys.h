@@ -31,7 +31,9 @@ bool send(Qt::Key key, bool press, bool wait = true);
 // it kept for a window that was not given the keyboard yet, once it has given them to it).
 void waitForKeys();
 // Types the character (a key, with Shift where the keyboard needs it: down and up together, as a
-// finger types it) and returns once the program has taken it; false when the keyboard has none.
+// finger types it) and returns once the program has taken it. A character no key of the keyboard
+// has (中, é) is given a spare key code first, as a typing tool types it: a key press with its text,
+// as an input method's is. False when the keyboard has no key for it and none to spare.
 bool typeChar(QChar c);
 // Types the text ("\r": Enter, "\t": Tab) as fast as the server takes the keys, without waiting for
 // the program or the window manager between them, as a quick typist, a scanner or a pasted text does

@@ -5,6 +5,7 @@
 #include "EngineMessage.h"
 #include "HisConnection.h"
 #include "HisDb.h"
+#include "Money.h"
 #include "OracleFunctions.h"
 #include "Query.h"
 #include "ReceiptWork.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -152,12 +154,13 @@ public:
     QString unit(int n)
     {
         static const char *const kinds[] = {
-            "receipt",      "issue",        "issue",        "cancel",          "return",
-            "card change",  "card change",  "record save",  "record save",     "department list",
-            "value change", "value change", "value change", "disposal",        "cancel",
-            "issue",        "record save",  "return",       "department list", "depreciation",
-            "month-end",    "value change", "card change",  "disposal",        "receipt",
-            "enter",        "post entered", "enter",        "post entered",    "cancel disposal",
+            "receipt",         "issue",        "issue",        "cancel",          "return",
+            "card change",     "card change",  "record save",  "record save",     "department list",
+            "value change",    "value change", "value change", "disposal",        "cancel",
+            "issue",           "record save",  "return",       "department list", "depreciation",
+            "month-end",       "value change", "card change",  "disposal",        "receipt",
+            "enter",           "post entered", "enter",        "post entered",    "redepreciation",
+            "cancel disposal",
         };
         const QString kind = QString::fromLatin1(kinds[pick(int(std::size(kinds)))]);
         try {
@@ -359,8 +362,18 @@ private:
                 return refusal;
             });
         }
-        if (kind == QLatin1String("value change")) {
-            const std::optional<qint64> id = oneOf(ids(registerSql));
+        if (kind == QLatin1String("value change") || kind == QLatin1String("redepreciation")) {
+            // 重新折旧 of one the month just ended depreciated: its rows of the month go while the
+            // month stands open, between another workstation's fund summary and its 月结
+            const QDate ended = monthStart(1);
+            const std::optional<qint64> id = oneOf(
+                kind == QLatin1String("value change")
+                    ? ids(registerSql)
+                    : ids(valid +
+                              QStringLiteral("and KCBZ00 in ('1','2','3') and DAXXID in (select DAXXID from "
+                                             "SB_GDZCZJ where TQNF00 = :Y and TQYF00 = :M)") +
+                              newest,
+                          {{QStringLiteral("Y"), ended.year()}, {QStringLiteral("M"), ended.month()}}));
             if (!id)
                 return std::nullopt;
             // the value shown, raised or lowered by up to a tenth
@@ -368,8 +381,11 @@ private:
                 qint64(std::llround(record(*id).value(QStringLiteral("YZ0000")).toDouble() * 100));
             const qint64 cents = shown + (shown / 10) * (pick(21) - 10) / 10 + 1;
             const QString value = QString::number(double(cents) / 100, 'f', 2);
+            // 重新折旧 starts the record's depreciation anew: its rows of the months not closed go
             return inUnit(m_db, [&] {
-                return call(m_db, QStringLiteral("SP_SB_DAXX00_ZCZJTZ"),
+                return call(m_db,
+                            kind == QLatin1String("value change") ? QStringLiteral("SP_SB_DAXX00_ZCZJTZ")
+                                                                  : QStringLiteral("SP_SB_DAXX00_YZBDDZ"),
                             {{QStringLiteral("ad_DAXXID"), *id},
                              {QStringLiteral("as_ZJFSMC"),
                               firstName(QStringLiteral("select min(MC0000) from VW_SB_ZDLBZD"))},
@@ -394,7 +410,7 @@ private:
             });
         }
         if (kind == QLatin1String("month-end"))
-            return closeMonthJustEnded();
+            return monthEnd();
         if (kind == QLatin1String("enter"))
             return enterForLater(inUseSql, n);
         if (kind == QLatin1String("post entered"))
@@ -493,7 +509,8 @@ private:
             return kind == QLatin1String("scrap")
                        ? call(m_db, QStringLiteral("SP_SB_BFDSH0"),
                               {{QStringLiteral("AD_BFDH00"), key},
-                               {QStringLiteral("AD_BFRQ00"), today()},
+                               // its scrap date, as the review passes the listed document's
+                               {QStringLiteral("AD_BFRQ00"), scrapDate(key)},
                                {QStringLiteral("ad_CZY000"), kKeeper}})
                        : call(m_db, QStringLiteral("SP_SB_DBDSH0"),
                               {{QStringLiteral("AS_DBDH00"), key}, {QStringLiteral("AD_SHR000"), kKeeper}});
@@ -524,6 +541,16 @@ private:
         });
     }
 
+    // The scrap date its rows were entered with.
+    QString scrapDate(const QVariant &number)
+    {
+        Query query(&m_db);
+        query.SetSQL(QStringLiteral("select min(BFRQ00) from SB_BF0000 where BFDH00 = :DH"));
+        query.setParam(QStringLiteral("DH"), number);
+        query.Open();
+        return query.IsEmpty() ? QString() : query.value(0, 0).toString();
+    }
+
     QString firstName(const QString &sql)
     {
         Query query(&m_db);
@@ -532,24 +559,80 @@ private:
         return query.IsEmpty() ? QString() : query.value(0, 0).toString().trimmed();
     }
 
-    // The store's month-end of the month just ended, as the fund summary's 月结 writes it: the
-    // month depreciated first when it has no depreciation rows yet (the window asks and runs it,
-    // passing the month after), then the month claimed, its category summary kept as its rows, and
-    // the month closed.
-    QString closeMonthJustEnded()
+    // The fund summary of the month, by department, grouped by the departments' nature: its run id
+    // and its rows as "name|value|accrual|catch-up|accumulated|net value" in cents, in its order;
+    // the refusal instead when the summary refuses.
+    struct FundSummary
+    {
+        QVariant run;
+        QStringList rows;
+        QString refusal;
+    };
+    FundSummary fundSummary(const QDate &month)
+    {
+        StoredProc summary(&m_db, QStringLiteral("SP_SB_DAXX00_XGJJBB"));
+        const QVariantHash params{{QStringLiteral("AD_CKBH00"), kStore},
+                                  {QStringLiteral("AD_TQNF00"), month.year()},
+                                  {QStringLiteral("AD_TQYF00"), month.month()},
+                                  {QStringLiteral("AS_TJFS00"), QStringLiteral("0")},
+                                  {QStringLiteral("AS_XSFS00"), QStringLiteral("0")},
+                                  {QStringLiteral("AS_SBMC00"), QString()}};
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            summary.setParam(it.key(), it.value());
+        summary.ExecProc();
+        FundSummary funds;
+        funds.refusal = summary.paramText(QStringLiteral("AS_YHMSG0")).trimmed();
+        if (!funds.refusal.isEmpty())
+            return funds;
+        funds.run = summary.param(QStringLiteral("AD_ID0000"));
+        Query lines(&m_db);
+        lines.SetSQL(
+            QStringLiteral("select MC0000, XM0003, XM0004, XM0005, XM0006, XM0007 from BM_SBTJ00_TEMP "
+                           "where ID0000 = :RUN order by CZRQ00, BMBH00"));
+        lines.setParam(QStringLiteral("RUN"), funds.run);
+        lines.Open();
+        for (int r = 0; r < lines.RecordCount(); ++r) {
+            QStringList row{lines.value(r, 0).toString().trimmed()};
+            for (int c = 1; c <= 5; ++c)
+                row << QString::number(Money::toCents(lines.value(r, c)));
+            funds.rows << row.join(QLatin1Char('|'));
+        }
+        return funds;
+    }
+
+    // The store's month-end of the month just ended as the fund summary's 月结 does it, in two units
+    // as its user works: the summary shown at one (the month depreciated first when it has no
+    // depreciation rows yet: the window asks and runs it, passing the month after), the month closed
+    // on it at this workstation's next month-end, after the others' work meanwhile (a 重新折旧
+    // among it). The closing claims the month, computes its fund rows again and closes nothing when
+    // they are no longer those shown (the summary is shown anew, for the next month-end), else keeps
+    // its category summary as its rows, closes the month and stores the fund rows.
+    std::optional<QString> monthEnd()
     {
         const QDate month = monthStart(1);
+        const std::optional<QStringList> shown =
+            m_shownMonth == month ? std::exchange(m_shownFunds, std::nullopt) : std::nullopt;
+        if (!shown) {
+            if (firstName(QStringLiteral("select count(*) from SB_GDZCZJ where TQNF00 = %1 and TQYF00 = %2")
+                              .arg(month.year())
+                              .arg(month.month())) == QLatin1String("0"))
+                inUnit(m_db, [&] {
+                    return call(m_db, QStringLiteral("SP_SB_DAXX00_KSSBTQ"),
+                                {{QStringLiteral("AD_TQNF00"), month.year()},
+                                 {QStringLiteral("AD_TQYF00"), month.month() + 1},
+                                 {QStringLiteral("AD_TQR000"), kKeeper}});
+                });
+            const FundSummary funds = fundSummary(month);
+            if (!funds.refusal.isEmpty())
+                return funds.refusal;
+            m_shownMonth = month;
+            m_shownFunds = funds.rows;
+            return QString();
+        }
         const QString first = month.toString(QStringLiteral("yyyyMM"));
-        if (firstName(QStringLiteral("select count(*) from SB_GDZCZJ where TQNF00 = %1 and TQYF00 = %2")
-                          .arg(month.year())
-                          .arg(month.month())) == QLatin1String("0"))
-            inUnit(m_db, [&] {
-                return call(m_db, QStringLiteral("SP_SB_DAXX00_KSSBTQ"),
-                            {{QStringLiteral("AD_TQNF00"), month.year()},
-                             {QStringLiteral("AD_TQYF00"), month.month() + 1},
-                             {QStringLiteral("AD_TQR000"), kKeeper}});
-            });
-        return inUnit(m_db, [&] {
+        bool changed = false;
+        const QString refusal = inUnit(m_db, [&] {
+            changed = false;
             auto step = [&](const QString &year, const QString &monthText, const QString &from,
                             const QString &to, const QString &kind) {
                 return call(m_db, QStringLiteral("SP_SB_DAXX00_YJZ000"),
@@ -566,6 +649,14 @@ private:
                                              QString(), QString(), QStringLiteral("0"));
                 !refusal.isEmpty())
                 return refusal;
+            // the month's figures as the claim leaves them, against those shown
+            const FundSummary funds = fundSummary(month);
+            if (!funds.refusal.isEmpty())
+                return funds.refusal;
+            if (funds.rows != *shown) {
+                changed = true;
+                return QStringLiteral("the month's figures are no longer those shown");
+            }
             StoredProc summary(&m_db, QStringLiteral("SP_SB_DAXX00_ZJHZB0"));
             const QVariantHash params{{QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产")},
                                       {QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产")},
@@ -592,9 +683,32 @@ private:
                        {QStringLiteral("CKBH00"), kStore},
                        {QStringLiteral("CZY000"), kKeeper},
                        {QStringLiteral("RUN"), summary.param(QStringLiteral("AD_ID0000"))}});
-            return step(QStringLiteral("0"), QStringLiteral("0"), first + QStringLiteral("01"),
-                        first + QStringLiteral("31"), QStringLiteral("1"));
+            if (const QString refusal =
+                    step(QStringLiteral("0"), QStringLiteral("0"), first + QStringLiteral("01"),
+                         first + QStringLiteral("31"), QStringLiteral("1"));
+                !refusal.isEmpty())
+                return refusal;
+            m_db.exec(QStringLiteral("insert into SB_YJHZB0(TQNF00,TQYF00,XMMC00,YZ0000,BYZJE0,BYBTJE,LJZJ00,"
+                                     "JZ0000,CZY000,CZRQ00,CZSJ00,CKBH00,LX0000) select :Y,:M,MC0000,XM0003,"
+                                     "XM0004,XM0005,XM0006,XM0007,:CZY000,to_char(sysdate,'YYYYMMDD'),"
+                                     "to_char(sysdate,'HH24:MI:SS'),:CKBH00,'0' from BM_SBTJ00_TEMP where "
+                                     "ID0000 = :RUN"),
+                      {{QStringLiteral("Y"), month.year()},
+                       {QStringLiteral("M"), month.month()},
+                       {QStringLiteral("CZY000"), kKeeper},
+                       {QStringLiteral("CKBH00"), kStore},
+                       {QStringLiteral("RUN"), funds.run}});
+            return QString();
         });
+        if (changed) {
+            // the summary shown anew, for the next month-end
+            const FundSummary funds = fundSummary(month);
+            if (funds.refusal.isEmpty()) {
+                m_shownMonth = month;
+                m_shownFunds = funds.rows;
+            }
+        }
+        return refusal;
     }
 
     HisConnection &m_db;
@@ -606,6 +720,9 @@ private:
     QVariantHash m_pickedCard;
     // the documents entered and left open, oldest first: their kind ("scrap", "transfer", "5") and key
     std::vector<std::pair<QString, QVariant>> m_entered;
+    // the fund summary of the month shown at the last month-end, which the next one closes on
+    QDate m_shownMonth;
+    std::optional<QStringList> m_shownFunds;
 };
 
 } // namespace

@@ -78,13 +78,8 @@ QString FileDialog::defaultFolder()
 void FileDialog::accept()
 {
     for (const QString &file : selectedFiles()) {
-        if (DatabaseFiles::isOpenDatabaseFile(file)) {
-            MessageDialogs::showMessage(
-                windowTitle(),
-                QStringLiteral("“%1”是程序正在使用的数据库文件，不能用它保存或打开别的内容。"
-                               "请另选一个文件。")
-                    .arg(QDir::toNativeSeparators(file)),
-                QMessageBox::Warning);
+        if (const QString refused = DatabaseFiles::refusal(file); !refused.isEmpty()) {
+            MessageDialogs::showMessage(windowTitle(), refused, QMessageBox::Warning);
             return;
         }
     }

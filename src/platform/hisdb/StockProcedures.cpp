@@ -1733,13 +1733,17 @@ void spSbBfdsh0(ProcCall &call)
                    {{QStringLiteral("BFDH00"), number}});
     if (rows.empty())
         throw DbError(QStringLiteral("报废单%1不存在！").arg(number));
-    if (const QString closed =
-            closedPeriodOfDocument(db,
-                                   QStringLiteral("SELECT d.CKBH00, '' FROM SB_BF0000 b, SB_DA0000 d WHERE "
-                                                  "d.DAXXID = b.DAXXID AND b.BFDH00 = :DH"),
-                                   {{QStringLiteral("DH"), number}}, Depreciated::Ignored);
-        !closed.isEmpty())
-        throw DbError(closed);
+    // The change line is dated on the posting day, and the record leaves the register on the scrap
+    // date: neither may lie in a closed month of its store, or before one.
+    for (const Row &store :
+         selectRows(db,
+                    QStringLiteral("SELECT DISTINCT d.CKBH00 FROM SB_BF0000 b, SB_DA0000 d "
+                                   "WHERE d.DAXXID = b.DAXXID AND b.BFDH00 = :DH"),
+                    {{QStringLiteral("DH"), number}}))
+        if (const QString closed = HisDbInternal::closedPeriodRefusal(
+                db, store.value(QStringLiteral("CKBH00")), QStringList{stampNow(db).date, date});
+            !closed.isEmpty())
+            throw DbError(closed);
     for (const Row &row : rows) {
         if (text(row, "BFDBZ0") != StatusOpenText)
             throw DbError(QStringLiteral("报废单%1已审核，不能再审核！").arg(number));

@@ -26,6 +26,7 @@
 // encoded again when read.
 
 #include "ReportPagesFile.h"
+#include "DatabaseFiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -482,6 +483,8 @@ ReportDocument ReportPagesFile::fromBytes(const QByteArray &bytes)
 
 void ReportPagesFile::write(const ReportDocument &document, const QString &path)
 {
+    if (const QString refused = DatabaseFiles::refusal(path); !refused.isEmpty())
+        throw ReportPagesError(refused);
     const QByteArray bytes = toBytes(document);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

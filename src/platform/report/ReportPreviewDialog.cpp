@@ -2,6 +2,7 @@
 
 #include "FileDialog.h"
 #include "MessageDialogs.h"
+#include "PrintDialog.h"
 #include "ReportPageView.h"
 #include "ReportRenderer.h"
 #include "ReportThumbnailView.h"
@@ -12,7 +13,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QShowEvent>
@@ -192,9 +192,9 @@ void ReportPreviewDialog::print()
     printer.setPageLayout(m_document.pageSetup().pageLayout());
     printer.setDocName(m_document.title());
     printer.setFromTo(1, m_document.pageCount());
-    QPrintDialog dialog(&printer, this);
+    PrintDialog dialog(&printer, this);
     dialog.setMinMax(1, m_document.pageCount());
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    dialog.setCurrentPageEnabled(true);
     if (MessageDialogs::execDialog(dialog) != QDialog::Accepted)
         return;
 

@@ -1,5 +1,6 @@
 #include "ReportRenderer.h"
 
+#include "DatabaseFiles.h"
 #include "PageModel.h"
 #include "PdfTextMap.h"
 #include "ReportText.h"
@@ -140,6 +141,8 @@ bool fail(QString *errorMessage, const QString &message)
 
 bool savePdf(QByteArray pdf, const QString &fileName, QString *errorMessage)
 {
+    if (const QString refused = DatabaseFiles::refusal(fileName); !refused.isEmpty())
+        return fail(errorMessage, refused);
     PdfTextMap::repair(pdf);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
@@ -203,6 +206,9 @@ bool ReportRenderer::print(const ReportDocument &document, QPrinter *printer, in
     if (from > to)
         return fail(errorMessage, QStringLiteral("没有要打印的页。"));
 
+    // Printing to a file replaces it as the painter begins.
+    if (const QString refused = DatabaseFiles::refusal(printer->outputFileName()); !refused.isEmpty())
+        return fail(errorMessage, refused);
     printer->setFullPage(true);
     if (!printer->setPageLayout(document.pageSetup().pageLayout()))
         return fail(errorMessage, QStringLiteral("打印机不接受报表的纸张设置。"));

@@ -7,12 +7,12 @@
 #include "FieldSelection.h"
 #include "FileDialog.h"
 #include "MessageDialogs.h"
+#include "PrintDialog.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTabBar>
@@ -417,7 +417,7 @@ bool TF1Book::PrintBook(bool showDialog)
     int to = 0;
     if (showDialog) {
         printer.setPageSize(m_sheet.printSetup().PaperSize);
-        QPrintDialog dialog(&printer, this);
+        PrintDialog dialog(&printer, this);
         dialog.setMinMax(1, int(F1Print::paginate(m_sheet).size()));
         if (MessageDialogs::execDialog(dialog) != QDialog::Accepted)
             return false;

@@ -35,6 +35,7 @@
 // by hand); a key of the wrong kind or out of range makes the whole document unreadable.
 
 #include "F1BookFile.h"
+#include "DatabaseFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -487,6 +488,8 @@ void write(const F1Sheet &sheet, const QString &path, int fileType)
         writeXlsx(sheet, path);
         return;
     }
+    if (const QString refused = DatabaseFiles::refusal(path); !refused.isEmpty())
+        throw F1Error(refused);
     const QByteArray document = toDocument(sheet, fileType);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit())

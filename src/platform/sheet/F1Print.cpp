@@ -1,4 +1,5 @@
 #include "F1Print.h"
+#include "DatabaseFiles.h"
 
 #include "F1Render.h"
 #include "PdfTextMap.h"
@@ -234,6 +235,9 @@ int printSheet(const F1Sheet &sheet, QPrinter &printer, int fromPage, int toPage
     const int last = toPage > 0 ? std::min<int>(toPage, pages.size()) : pages.size();
     if (first > last)
         return 0;
+    // Printing to a file replaces it as the painter begins.
+    if (const QString refused = DatabaseFiles::refusal(printer.outputFileName()); !refused.isEmpty())
+        throw F1Error(refused);
     QPainter painter;
     if (!painter.begin(&printer))
         throw F1Error(QStringLiteral("The printer could not be opened"));

@@ -2,6 +2,7 @@
 // print setup. Border styles and fill patterns are numbered as in xlsx already.
 
 #include "F1BookFile.h"
+#include "DatabaseFiles.h"
 
 #include <QFile>
 #include <QHash>
@@ -296,6 +297,9 @@ namespace F1BookFile {
 
 void writeXlsx(const F1Sheet &sheet, const QString &path)
 {
+    // The writer replaces the file, and removes it again when it fails.
+    if (const QString refused = DatabaseFiles::refusal(path); !refused.isEmpty())
+        throw F1Error(refused);
     XlsxWriter writer(sheet, path);
     writer.run();
 }

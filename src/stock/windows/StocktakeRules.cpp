@@ -1,6 +1,7 @@
 #include "StocktakeRules.h"
 
 #include "CheckRoutines.h"
+#include "DatabaseFiles.h"
 #include "FileLookup.h"
 #include "Gbk.h"
 #include "IniFile.h"
@@ -407,6 +408,9 @@ QString financeFolder(const QString &workstationFolder)
 
 QString writeFinanceFile(const QString &path, const QByteArray &content)
 {
+    // The folder comes from the settings: it may hold the database, or a link to it by this name.
+    if (const QString refused = DatabaseFiles::refusal(path); !refused.isEmpty())
+        return refused;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();

@@ -2,6 +2,7 @@
 // driven through its components as a user would.
 #include "MessageDialogs.h"
 #include "PdfTools.h"
+#include "PrintDialog.h"
 #include "ReportPageView.h"
 #include "ReportPreviewDialog.h"
 #include "ReportThumbnailView.h"
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -216,6 +218,64 @@ private slots:
         QCOMPARE(script.dialogs(), QStringList{QStringLiteral("存为PDF")});
         QCOMPARE(PdfTools::pageCount(file + QStringLiteral(".pdf")), 3);
         QVERIFY(PdfTools::text(file + QStringLiteral(".pdf"), 3).contains(QStringLiteral("第3页内容")));
+    }
+
+    // 打印 to a file typed in the print dialog, with a range of pages typed in its boxes. The dialog
+    // closes only on a file it can write: a missing folder is named, an existing file is replaced
+    // only when the user says so.
+    void printsToTheFileTypedInThePrintDialog()
+    {
+        Preview p(3);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+        const auto typeInto = [](QDialog &dialog, const char *name, const QString &text) {
+            QWidget *field = dialog.findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(field, name);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, text);
+        };
+        const auto print = [&](const QString &path, const QString &from, const QString &to) {
+            return [=](QDialog &dialog) {
+                auto *where = dialog.findChild<QComboBox *>(QStringLiteral("destinationBox"));
+                QVERIFY(qobject_cast<PrintDialog *>(&dialog) && where);
+                QCOMPARE(where->itemText(where->count() - 1), PrintDialog::fileEntryName());
+                where->setCurrentIndex(where->count() - 1);
+                if (!from.isEmpty()) {
+                    typeInto(dialog, "fromPageBox", from);
+                    typeInto(dialog, "toPageBox", to);
+                }
+                typeInto(dialog, "outputFileEdit", path);
+                QTest::keyClick(dialog.findChild<QWidget *>(QStringLiteral("outputFileEdit")),
+                                Qt::Key_Return);
+                if (dialog.isVisible()) // refused: the user gives up
+                    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cancelButton")),
+                                      Qt::LeftButton);
+            };
+        };
+        MessageDialogs::Script script;
+        script.handleDialog(print(dir.filePath(QStringLiteral("none/printed.pdf")), QString(), QString()));
+        script.answer(QMessageBox::Ok);
+        p.trigger("printAction");
+        QVERIFY2(script.messages().last().text.contains(QStringLiteral("所在的文件夹不存在")),
+                 qPrintable(script.messages().last().text));
+        QVERIFY(!p.dialog.hasOutput());
+
+        script.handleDialog(print(file, QStringLiteral("2"), QStringLiteral("3")));
+        p.trigger("printAction");
+        QVERIFY(p.dialog.hasOutput());
+        QCOMPARE(PdfTools::pageCount(file), 2);
+        QVERIFY(PdfTools::text(file, 1).contains(QStringLiteral("第2页内容")));
+
+        script.handleDialog(print(file, QString(), QString()));
+        script.answer(QMessageBox::No); // 已经存在。要替换它吗？
+        p.trigger("printAction");
+        QCOMPARE(PdfTools::pageCount(file), 2);
+        script.handleDialog(print(file, QString(), QString()));
+        script.answer(QMessageBox::Yes);
+        p.trigger("printAction");
+        QCOMPARE(PdfTools::pageCount(file), 3);
+        QCOMPARE(script.pending(), 0);
     }
 
     // A PDF saved by keys alone, typed with no pause once the file dialog is up: 存为PDF(&S), Ctrl+A,
