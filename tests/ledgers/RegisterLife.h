@@ -17,6 +17,7 @@
 #include "AssetArithmetic.h"
 #include "AssetEditRules.h"
 #include "AssetRecordRules.h"
+#include "AttachmentRules.h"
 #include "CardChangeRules.h"
 #include "DepartmentListRules.h"
 #include "DirectCreationRules.h"
@@ -294,7 +295,237 @@ public:
         return {};
     }
 
+    // The postings and events that have a cancel (a life event's is its deletion in its window).
+    enum class Cancellable {
+        Receipt,
+        Issue,
+        ReturnToStore,
+        ReturnToSupplier,
+        Transfer,
+        SharedTransfer,
+        Scrap,
+        Disposal,
+        DisposalInStore,
+        UseRecord,
+        Repair,
+        Attachment,
+    };
+    // What comes between a posting and its cancel: nothing, or the next month with the posting's
+    // month depreciated, or closed.
+    enum class Between { Nothing, Depreciation, MonthEnd };
+
+    // The property of cancels. On the life as it stands, its months before the present one
+    // depreciated: a posting or event of the kind on a record the step picks, what comes between,
+    // and the cancel its window makes. A cancel that is done leaves the register as before the
+    // posting (registerRows: the records, their using departments and shares, documents and events,
+    // every change line and the stock; the depreciation rows of a month run between left out,
+    // which the invariants hold against the cards); a refused one names why and leaves everything
+    // as it was, and the invariants hold after it. None when the step found nothing to post,
+    // else the log with the violations after it (empty when there are none).
+    std::optional<QStringList> postAndCancel(Cancellable kind, Between between)
+    {
+        m_wholeRegister = true;
+        QStringList violations;
+        const auto logged = [this](const QString &what) {
+            if (!what.isEmpty())
+                m_log << QStringLiteral("%1 %2").arg(m_now.toString(QStringLiteral("yyyyMMdd HH:mm")), what);
+        };
+        const auto later = [this] {
+            m_now = m_now.addSecs(20 * 60);
+            setClock();
+        };
+        logged(depreciation());
+        later();
+        const QString month = m_now.toString(QStringLiteral("yyyyMM"));
+        std::optional<LifeEvent> event;
+        if (kind >= Cancellable::UseRecord) {
+            event = lifeEvent(kind);
+            if (!event)
+                return std::nullopt;
+            logged(event->done);
+            if (!event->id)
+                return std::nullopt;
+        } else {
+            const size_t postings = m_postings.size();
+            const QString done = take(postingStep(kind), &violations);
+            logged(done.isEmpty() ? QStringLiteral("nothing to post") : done);
+            if (m_postings.size() == postings)
+                return std::nullopt;
+        }
+        later();
+        if (between != Between::Nothing)
+            logged(nextMonth());
+        if (between == Between::Depreciation)
+            logged(depreciation());
+        if (between == Between::MonthEnd)
+            logged(monthEnd());
+        const QString monthsFrom = between == Between::Nothing ? QString() : month;
+        if (event)
+            logged(deleteLifeEvent(*event, &violations, monthsFrom));
+        else
+            logged(cancel(m_postings.size() - 1, &violations, monthsFrom));
+        violations << RegisterInvariants::check(m_f.db());
+        violations << closedMonthChanges(true);
+        if (violations.isEmpty())
+            return violations;
+        return QStringList(m_log) << QStringLiteral("--- violations:") << violations;
+    }
+
 private:
+    static Step postingStep(Cancellable kind)
+    {
+        switch (kind) {
+        case Cancellable::Receipt:
+            return Step::Receipt;
+        case Cancellable::Issue:
+            return Step::Issue;
+        case Cancellable::ReturnToStore:
+            return Step::ReturnToStore;
+        case Cancellable::ReturnToSupplier:
+            return Step::ReturnToSupplier;
+        case Cancellable::Transfer:
+            return Step::Transfer;
+        case Cancellable::SharedTransfer:
+            return Step::SharedTransfer;
+        case Cancellable::Scrap:
+            return Step::Scrap;
+        case Cancellable::Disposal:
+            return Step::Disposal;
+        default:
+            return Step::DisposalInStore;
+        }
+    }
+
+    // A use figure, repair or attachment line added to a record in use through its dialog, to be
+    // deleted through the same dialog: its id (0 when refused), the record and the rows before.
+    struct LifeEvent
+    {
+        Cancellable kind = Cancellable::UseRecord;
+        qint64 id = 0;
+        qint64 record = 0;
+        QString done;
+        RegisterInvariants::Snapshot before;
+        RepairRules::Repair repair;
+        AttachmentRules::Line line;
+        UseRules::UseRow use;
+    };
+    std::optional<LifeEvent> lifeEvent(Cancellable kind)
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return std::nullopt;
+        touch(card.at(0));
+        LifeEvent e;
+        e.kind = kind;
+        e.record = card.at(0).toLongLong();
+        e.before = postingRows({e.record});
+        const QString cardNumber = card.at(1).toString();
+        if (kind == Cancellable::Repair) {
+            e.repair = repairOf(e.record, card.at(2).toLongLong());
+            if (!RepairRules::save(e.repair, QStringLiteral("1")))
+                e.done = QStringLiteral("repair of %1 refused").arg(cardNumber);
+            else
+                e.id = e.repair.repair;
+        } else {
+            StoredProc proc(&m_f.db());
+            if (kind == Cancellable::UseRecord) {
+                e.use.record = e.record;
+                e.use.department = card.at(2).toLongLong();
+                e.use.date = today();
+                e.use.times = QString::number(1 + below(20));
+                e.use.timeUnit = QStringLiteral("小时");
+                e.use.charged = QString::number(below(5000));
+                UseRules::setUseParams(proc, e.use);
+            } else {
+                e.line.record = e.record;
+                e.line.number = QString::number(AttachmentRules::proposedLineNumber(e.record));
+                e.line.catalogueId = QStringLiteral("1002");
+                e.line.name = QStringLiteral("导联线");
+                e.line.specification = QStringLiteral("3导");
+                e.line.model = QStringLiteral("A");
+                e.line.unit = QStringLiteral("根");
+                e.line.price = QStringLiteral("120.50");
+                e.line.quantity = QString::number(1 + below(3));
+                AttachmentRules::setProcParams(proc, e.line);
+            }
+            proc.setParam(QStringLiteral("as_CZBZ00"), QStringLiteral("1"));
+            if (const QString answer = runProc(proc); !answer.isEmpty()) {
+                e.done = QStringLiteral("%1 of %2 refused: %3").arg(lifeEventName(kind), cardNumber, answer);
+                return e;
+            }
+            e.id = m_f.value(kind == Cancellable::UseRecord
+                                 ? QStringLiteral("select max(SYID00) from SB_SY0000 where DAXXID = :ID")
+                                 : QStringLiteral("select max(DAFJID) from SB_DAFJ00 where DAXXID = :ID"),
+                             {{QStringLiteral("ID"), e.record}})
+                       .toLongLong();
+        }
+        if (e.id)
+            e.done = QStringLiteral("%1 %2 of %3").arg(lifeEventName(kind)).arg(e.id).arg(cardNumber);
+        return e;
+    }
+    static QString lifeEventName(Cancellable kind)
+    {
+        return kind == Cancellable::UseRecord ? QStringLiteral("use figure")
+               : kind == Cancellable::Repair  ? QStringLiteral("repair")
+                                              : QStringLiteral("attachment");
+    }
+    // The event deleted in its dialog (删除): the record's rows as before it, or, refused, as they stood.
+    QString deleteLifeEvent(LifeEvent &e, QStringList *violations, const QString &monthsFrom)
+    {
+        touch(e.record);
+        const auto standing = postingRows({e.record});
+        QString refusal;
+        if (e.kind == Cancellable::Repair) {
+            if (!RepairRules::save(e.repair, QStringLiteral("3")))
+                refusal = QStringLiteral("refused");
+        } else {
+            StoredProc proc(&m_f.db());
+            if (e.kind == Cancellable::UseRecord) {
+                e.use.row = e.id;
+                UseRules::setUseParams(proc, e.use);
+            } else {
+                e.line.line = e.id;
+                AttachmentRules::setProcParams(proc, e.line);
+            }
+            proc.setParam(QStringLiteral("as_CZBZ00"), QStringLiteral("3"));
+            refusal = runProc(proc);
+        }
+        const QString what = QStringLiteral("deletion of the %1 %2").arg(lifeEventName(e.kind)).arg(e.id);
+        if (!refusal.isEmpty()) {
+            *violations << RegisterInvariants::compare(standing, postingRows({e.record}),
+                                                       QStringLiteral("refused ") + what);
+            return QStringLiteral("%1 refused: %2").arg(what, refusal);
+        }
+        *violations << RegisterInvariants::compare(withoutMonthsFrom(e.before, monthsFrom),
+                                                   withoutMonthsFrom(postingRows({e.record}), monthsFrom),
+                                                   what);
+        return what;
+    }
+    // A repair of the record sent an hour ago and repaired now, with a part or two.
+    RepairRules::Repair repairOf(qint64 record, qint64 department)
+    {
+        RepairRules::Repair r;
+        r.record = record;
+        r.department = department;
+        r.sentDate = today();
+        r.sentTime = m_now.addSecs(-3600).toString(QStringLiteral("HH:mm:ss"));
+        r.repairedDate = today();
+        r.repairedTime = m_now.toString(QStringLiteral("HH:mm:ss"));
+        r.reason = QStringLiteral("故障");
+        r.result = QStringLiteral("修复");
+        r.ownCost = QStringLiteral("0");
+        r.externalCost = QString::number(below(500));
+        r.reRepairs = QStringLiteral("0");
+        RepairRules::Part part;
+        part.catalogueId = QStringLiteral("1002");
+        part.name = QStringLiteral("导联线");
+        part.unit = QStringLiteral("根");
+        part.quantity = QString::number(1 + below(3));
+        part.price = QStringLiteral("100");
+        r.parts = {part};
+        return r;
+    }
+
     QStringList closedMonthChanges(bool all)
     {
         QStringList violations;
@@ -341,7 +572,8 @@ private:
         bool cancellable;
     };
     std::vector<OpenDocument> m_open;
-    bool m_lastIsFresh = false; // the last step was the posting at the back of m_postings
+    bool m_lastIsFresh = false;   // the last step was the posting at the back of m_postings
+    bool m_wholeRegister = false; // cancels held against the register, not only the records' rows
     std::vector<ClosedMonth> m_closed;
     QSet<QDate> m_depreciated;
     int m_serial = 0;
@@ -618,13 +850,14 @@ private:
         const int units = 1 + below(3);
         const double price = double(100000 + below(2000000)) / 100.0;
         StockDocSetup::insertLines(id, {{1001, double(units), price}});
+        const auto before = postingRows({});
         StockDoc::postReceipt(id, kKeeper, kStore);
         // the cards of the life are told apart by their numbers
         m_f.exec(QStringLiteral("update SB_DA0000 set DAH000 = 'L' || DAH000 where RCKID0 = :ID"),
                  {{QStringLiteral("ID"), id}});
         m_f.commit();
         touchReceipt(id);
-        remember(StockDoc::Kind::Receipt, id, {}, {}, QStringLiteral("receipt %1").arg(id));
+        remember(StockDoc::Kind::Receipt, id, {}, before, QStringLiteral("receipt %1").arg(id));
         return QStringLiteral("receipt %1 of %2 at %3, posted").arg(id).arg(units).arg(price, 0, 'f', 2);
     }
 
@@ -693,7 +926,7 @@ private:
         }
         const int to = department();
         const qint64 id = enterIssue(numbers, to);
-        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        const auto before = postingRows(records);
         touch(records);
         const QString refusal = StockDoc::postIssue(id, kKeeper, kStore);
         if (!refusal.isEmpty())
@@ -744,7 +977,7 @@ private:
     {
         const qint64 id = enterCardDocument(doc, card);
         const QList<qint64> records{card.at(0).toLongLong()};
-        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        const auto before = postingRows(records);
         touch(records);
         const QString refusal = postEntered(doc.kind, id);
         if (!refusal.isEmpty())
@@ -897,7 +1130,7 @@ private:
     {
         const QString number = enterTransfer(card, to);
         const QList<qint64> records{card.at(0).toLongLong()};
-        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        const auto before = postingRows(records);
         touch(records);
         if (const QString refused = postEntered(StockDoc::Kind::Transfer, number); !refused.isEmpty()) {
             *refusal =
@@ -939,7 +1172,7 @@ private:
         touch(card.at(0));
         const QString number = enterScrap(card);
         const QList<qint64> records{card.at(0).toLongLong()};
-        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        const auto before = postingRows(records);
         touch(records);
         if (const QString refused = postEntered(StockDoc::Kind::Scrapping, number); !refused.isEmpty())
             return QStringLiteral("scrap %1 of %2 refused: %3").arg(number, card.at(1).toString(), refused);
@@ -1047,7 +1280,7 @@ private:
         const OpenDocument doc = m_open.at(index);
         m_open.erase(m_open.begin() + qint64(index));
         touch(doc.records);
-        const auto before = RegisterInvariants::recordRows(m_f.db(), doc.records);
+        const auto before = postingRows(doc.records);
         if (const QString refusal = postEntered(doc.kind, doc.key); !refusal.isEmpty())
             return QStringLiteral("posting of %1 entered earlier refused: %2").arg(doc.description, refusal);
         if (doc.cancellable)
@@ -1117,8 +1350,10 @@ private:
                          .arg(card.at(1).toString(), had, date, refusal);
     }
 
-    // Cancels a posting; right after the posting, every row it touched must be as before it.
-    QString cancel(size_t index, QStringList *violations)
+    // Cancels a posting; right after the posting, every row it touched must be as before it (rows
+    // of the months from `monthsFrom` on, "YYYYMM", left out: a month run since). A refused cancel
+    // says why and leaves every row as it was.
+    QString cancel(size_t index, QStringList *violations, const QString &monthsFrom = QString())
     {
         if (index >= m_postings.size())
             return QString();
@@ -1126,19 +1361,62 @@ private:
         touch(posting.records);
         if (posting.kind == StockDoc::Kind::Receipt)
             touchReceipt(posting.key);
+        const auto standing = violations ? postingRows(posting.records) : RegisterInvariants::Snapshot();
         try {
             StockDoc::cancelPosting(posting.kind, posting.key, kKeeper);
         } catch (const DbError &e) {
+            if (violations) {
+                *violations << RegisterInvariants::compare(
+                    standing, postingRows(posting.records),
+                    QStringLiteral("refused cancel of %1").arg(posting.description));
+                if (e.message().trimmed().isEmpty())
+                    *violations << QStringLiteral("the cancel of %1 was refused without a reason")
+                                       .arg(posting.description);
+            }
             return QStringLiteral("cancel of %1 refused: %2").arg(posting.description, e.message());
         }
         m_postings.erase(m_postings.begin() + qint64(index));
-        if (violations && !posting.records.isEmpty()) {
-            const RegisterInvariants::Snapshot after =
-                RegisterInvariants::recordRows(m_f.db(), posting.records);
+        if (violations && !posting.before.tables.isEmpty())
             *violations << RegisterInvariants::compare(
-                posting.before, after, QStringLiteral("cancel of %1").arg(posting.description));
-        }
+                withoutMonthsFrom(posting.before, monthsFrom),
+                withoutMonthsFrom(postingRows(posting.records), monthsFrom),
+                QStringLiteral("cancel of %1").arg(posting.description));
         return QStringLiteral("cancel of %1").arg(posting.description);
+    }
+
+    // The rows a posting's cancel is held against: the records' rows, or, for the property of
+    // cancels (postAndCancel), the register as the records stand in it.
+    RegisterInvariants::Snapshot postingRows(const QList<qint64> &records)
+    {
+        return m_wholeRegister ? RegisterInvariants::registerRows(m_f.db(), records)
+                               : RegisterInvariants::recordRows(m_f.db(), records);
+    }
+    // The snapshot without what a depreciation run of the months from `month` ("YYYYMM") on
+    // writes: those months' rows and the records' accumulated amounts.
+    static RegisterInvariants::Snapshot withoutMonthsFrom(RegisterInvariants::Snapshot snapshot,
+                                                          const QString &month)
+    {
+        if (month.isEmpty())
+            return snapshot;
+        QHash<QString, QString> &rows = snapshot.tables[QStringLiteral("SB_GDZCZJ")];
+        for (auto it = rows.begin(); it != rows.end();) {
+            // keyed DAXXID/TQNF00/TQYF00/...
+            const QStringList key = it.key().split(QLatin1Char('/'));
+            const int of = key.value(1).toInt() * 100 + key.value(2).toInt();
+            it = of >= month.toInt() ? rows.erase(it) : std::next(it);
+        }
+        static const QStringList accumulated{QStringLiteral("LJZJ00="), QStringLiteral("JZ0000="),
+                                             QStringLiteral("LJCZZJ="), QStringLiteral("LJKJXM="),
+                                             QStringLiteral("LJQTZJ=")};
+        for (QString &record : snapshot.tables[QStringLiteral("SB_DA0000")]) {
+            QStringList columns = record.split(QLatin1Char('|'));
+            columns.removeIf([](const QString &column) {
+                return std::any_of(accumulated.cbegin(), accumulated.cend(),
+                                   [&column](const QString &name) { return column.startsWith(name); });
+            });
+            record = columns.join(QLatin1Char('|'));
+        }
+        return snapshot;
     }
 
     // --- events of the register ---
@@ -1458,9 +1736,14 @@ private:
         d.recovered = QStringLiteral("0");
         StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_CZCL00"));
         DisposalRules::setDisposalParams(proc, d);
+        const QList<qint64> records{d.record};
+        const auto before = postingRows(records);
         const QString answer = runProc(proc);
         if (!answer.isEmpty())
             return QStringLiteral("disposal of %1 refused: %2").arg(card.at(1).toString(), answer);
+        // 取消报废单审核 lists it among the posted scrap documents, and cancels it
+        remember(StockDoc::Kind::Scrapping, d.number, records, before,
+                 QStringLiteral("disposal %1").arg(d.number));
         return QStringLiteral("disposal %1 of %2%3")
             .arg(d.number, card.at(1).toString(), inUse ? QString() : QStringLiteral(" (in store)"));
     }
@@ -2035,28 +2318,11 @@ private:
         if (card.isEmpty())
             return QString();
         touch(card.at(0));
-        RepairRules::Repair r;
-        r.record = card.at(0).toLongLong();
-        r.department = card.at(2).toLongLong();
-        r.sentDate = today();
-        r.sentTime = m_now.addSecs(-3600).toString(QStringLiteral("HH:mm:ss"));
-        r.repairedDate = today();
-        r.repairedTime = m_now.toString(QStringLiteral("HH:mm:ss"));
-        r.reason = QStringLiteral("故障");
-        r.result = QStringLiteral("修复");
-        r.ownCost = QStringLiteral("0");
-        r.externalCost = QString::number(below(500));
-        r.reRepairs = QStringLiteral("0");
-        RepairRules::Part part;
-        part.catalogueId = QStringLiteral("1002");
-        part.name = QStringLiteral("导联线");
-        part.unit = QStringLiteral("根");
-        part.quantity = QString::number(1 + below(3));
-        part.price = QStringLiteral("100");
-        r.parts = {part};
+        RepairRules::Repair r = repairOf(card.at(0).toLongLong(), card.at(2).toLongLong());
         if (!RepairRules::save(r, QStringLiteral("1")))
             return QStringLiteral("repair of %1 refused").arg(card.at(1).toString());
-        return QStringLiteral("repair of %1 with %2 leads").arg(card.at(1).toString(), part.quantity);
+        return QStringLiteral("repair of %1 with %2 leads")
+            .arg(card.at(1).toString(), r.parts.front().quantity);
     }
 
     // The asset stays with its using department but is kept elsewhere (the record window's 存放地).

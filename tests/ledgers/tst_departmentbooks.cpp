@@ -154,6 +154,8 @@ private slots:
     void disposalLeavesTheBooksWhereTheRecordCounts_data();
     void disposalLeavesTheBooksWhereTheRecordCounts();
     void disposalOfARecordListedElsewhereIsRefused();
+    void cancelledDisposalPutsBackWhatItEnded_data();
+    void cancelledDisposalPutsBackWhatItEnded();
     void storeRecordRevaluedThenIssuedTakesItsValueAlong();
     void departmentChangeOfAnAssetInUseIsATransfer_data();
     void departmentChangeOfAnAssetInUseIsATransfer();
@@ -226,6 +228,41 @@ void TestDepartmentBooks::disposalOfARecordListedElsewhereIsRefused()
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where SFYX00 = 'Y'")), 2);
     const QStringList violations = RegisterInvariants::check(f.db());
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+void TestDepartmentBooks::cancelledDisposalPutsBackWhatItEnded_data()
+{
+    QTest::addColumn<bool>("storeRecord");
+    QTest::addColumn<QStringList>("list"); // the using departments given before the disposal, or none
+    QTest::newRow("in store") << true << QStringList();
+    QTest::newRow("in use") << false << QStringList();
+    QTest::newRow("in use, shared") << false
+                                    << QStringList{QStringLiteral("301:60"), QStringLiteral("101:40")};
+}
+
+// 资产处置处理 stores a disposal as a posted scrap row, which 取消报废单审核 lists and cancels: the
+// cancel undoes the disposal, the record in force again at the departments and shares the disposal
+// ended, its disposal gone from the books and from the disposal query, and it can be disposed of again.
+void TestDepartmentBooks::cancelledDisposalPutsBackWhatItEnded()
+{
+    QFETCH(bool, storeRecord);
+    QFETCH(QStringList, list);
+    Fixture f;
+    const QString card = storeRecord ? f.inStore : f.inUse;
+    if (!list.isEmpty())
+        QCOMPARE(f.saveRecord(card, QString(), list), QString());
+    const qint64 id = f.idOf(card);
+    const RegisterInvariants::Snapshot before = RegisterInvariants::registerRows(f.db(), {id});
+    QCOMPARE(f.dispose(card, storeRecord ? 0 : kWard), QString());
+    {
+        const ServerDate server(QDate(2024, 3, 12), QTime(11, 0));
+        StockDoc::cancelPosting(StockDoc::Kind::Scrapping, QStringLiteral("CZ0001"), kKeeper);
+    }
+    QStringList violations = RegisterInvariants::compare(
+        before, RegisterInvariants::registerRows(f.db(), {id}), QStringLiteral("cancel of the disposal"));
+    violations << RegisterInvariants::check(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+    QCOMPARE(f.dispose(card, storeRecord ? 0 : kWard), QString());
 }
 
 // The value change of the monitor in store is booked at the store room, so that its issue, which

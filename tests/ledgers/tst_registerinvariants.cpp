@@ -90,6 +90,11 @@ void TestRegisterInvariants::brokenRule_data()
     QTest::newRow("a count of using departments")
         << "update SB_DA0000 set KSSYSL = 2 where DAXXID = 10"
         << "card ZJ20261115 (DAXXID 10, in use) counts 2 using departments (KSSYSL), 1 are in force";
+    // a disposal cancelled as if it ended no using department: the record valid, in use nowhere
+    QTest::newRow("in use without a department in force")
+        << "update SB_DA0000 set SFYX00 = 'Y', BFRQ00 = null where DAXXID = (select DAXXID from SB_BF0000 "
+           "where BFDH00 = 'CZ0001')"
+        << "in use) has no active using department";
     QTest::newRow("retired and in use")
         << "update SB_DA0000 set SFYX00 = 'G' where DAXXID = 10"
         << "card ZJ20261115 (DAXXID 10, retired) has active using departments";

@@ -254,6 +254,10 @@ void TestRegisterLife::fixedCases_data()
         << QList<Step>{Step::Receipt, Step::Issue, Step::WindowAfterAnotherChange,
                        Step::WindowAfterAnotherChange}
         << 7u;
+    // the cancel of a disposal (取消报废单审核) made the record valid again but left the using
+    // departments the disposal had ended: a record in use nowhere
+    QTest::newRow("cancelled disposal of an asset in use")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::Disposal, Step::CancelLast} << 1u;
     // a transfer could be cancelled after the month it was posted in had been depreciated: the month
     // charged the department the cancel took the asset from
     QTest::newRow("cancelled transfer of a month already depreciated")

@@ -2165,6 +2165,46 @@ RegisterInvariants::Snapshot RegisterInvariants::recordRows(HisConnection &conne
     return s;
 }
 
+RegisterInvariants::Snapshot RegisterInvariants::registerRows(HisConnection &connection,
+                                                              const QList<qint64> &records,
+                                                              const QStringList &ignored)
+{
+    Snapshot s = recordRows(connection, records, ignored);
+    QSet<QString> skip;
+    for (const QString &c : ignored)
+        skip.insert(c.toUpper());
+    const QString ids = idList(records);
+    const struct
+    {
+        const char *table;
+        const char *key;
+        const char *rows; // %1: the records
+    } ofRecords[] = {
+        {"SB_DB0000", "DBID00", "select * from SB_DB0000 where DAXXID in (%1)"},
+        {"SB_BF0000", "BFID00", "select * from SB_BF0000 where DAXXID in (%1)"},
+        {"SB_RCKMX0", "RCMXID", "select * from SB_RCKMX0 where DAXXID in (%1)"},
+        {"SB_SY0000", "SYID00", "select * from SB_SY0000 where DAXXID in (%1)"},
+        {"SB_TY0000", "TYID00", "select * from SB_TY0000 where DAXXID in (%1)"},
+        {"SB_WX0000", "WXID00", "select * from SB_WX0000 where DAXXID in (%1)"},
+        {"SB_WXPJ00", "WXPJID",
+         "select p.* from SB_WXPJ00 p where p.WXID00 in (select w.WXID00 from SB_WX0000 w where w.DAXXID "
+         "in (%1))"},
+        {"SB_DAFJ00", "DAFJID", "select * from SB_DAFJ00 where DAXXID in (%1)"},
+    };
+    for (const auto &t : ofRecords)
+        addTable(connection, s, QLatin1String(t.table), QString::fromLatin1(t.rows).arg(ids), {},
+                 {QLatin1String(t.key)}, skip);
+    addTable(connection, s, QStringLiteral("VW_SB_GDZCMX"), QStringLiteral("select * from VW_SB_GDZCMX"), {},
+             {QStringLiteral("DJLX00"), QStringLiteral("RCKID0"), QStringLiteral("DAXXID"),
+              QStringLiteral("BDKS00")},
+             skip);
+    addTable(connection, s, QStringLiteral("VW_KC_ZCKCS00"), QStringLiteral("select * from VW_KC_ZCKCS00"),
+             {}, {}, skip);
+    addTable(connection, s, QStringLiteral("vw_SB_DA0000_HZ"),
+             QStringLiteral("select * from vw_SB_DA0000_HZ"), {}, {}, skip);
+    return s;
+}
+
 RegisterInvariants::Snapshot RegisterInvariants::monthRows(HisConnection &connection,
                                                            const QString &yearMonth)
 {

@@ -80,6 +80,13 @@ public:
     // stamps a posting and its cancel leave behind by design).
     static Snapshot recordRows(HisConnection &connection, const QList<qint64> &records,
                                const QStringList &ignored = {});
+    // The register as a posting and its cancel leave it, for "a cancel puts back what the posting
+    // changed": the rows of the records (recordRows), their documents of transfer and scrap or
+    // disposal (SB_DB0000, SB_BF0000), their stock document lines (SB_RCKMX0) and the events of
+    // their life (use, suspension, repairs with their parts, attachments), and, of the whole
+    // register, every change line (VW_SB_GDZCMX) and the stock (VW_KC_ZCKCS00, vw_SB_DA0000_HZ).
+    static Snapshot registerRows(HisConnection &connection, const QList<qint64> &records,
+                                 const QStringList &ignored = {});
     // Every row of the register's tables whose date lies in the month (YYYYMM): change lines of
     // VW_SB_GDZCMX dated in it, the month's depreciation rows and month-end rows.
     static Snapshot monthRows(HisConnection &connection, const QString &yearMonth);

@@ -154,12 +154,13 @@ public:
     QString unit(int n)
     {
         static const char *const kinds[] = {
-            "receipt",      "issue",        "issue",        "cancel",          "return",
-            "card change",  "card change",  "record save",  "record save",     "department list",
-            "value change", "value change", "value change", "disposal",        "cancel",
-            "issue",        "record save",  "return",       "department list", "depreciation",
-            "month-end",    "value change", "card change",  "disposal",        "receipt",
-            "enter",        "post entered", "enter",        "post entered",    "redepreciation",
+            "receipt",         "issue",        "issue",        "cancel",          "return",
+            "card change",     "card change",  "record save",  "record save",     "department list",
+            "value change",    "value change", "value change", "disposal",        "cancel",
+            "issue",           "record save",  "return",       "department list", "depreciation",
+            "month-end",       "value change", "card change",  "disposal",        "receipt",
+            "enter",           "post entered", "enter",        "post entered",    "redepreciation",
+            "cancel disposal",
         };
         const QString kind = QString::fromLatin1(kinds[pick(int(std::size(kinds)))]);
         try {
@@ -414,6 +415,8 @@ private:
             return enterForLater(inUseSql, n);
         if (kind == QLatin1String("post entered"))
             return postEnteredEarlier();
+        if (kind == QLatin1String("cancel disposal"))
+            return cancelDisposal();
         // a disposal
         const std::optional<qint64> id = oneOf(ids(registerSql));
         if (!id)
@@ -511,6 +514,30 @@ private:
                                {QStringLiteral("ad_CZY000"), kKeeper}})
                        : call(m_db, QStringLiteral("SP_SB_DBDSH0"),
                               {{QStringLiteral("AS_DBDH00"), key}, {QStringLiteral("AD_SHR000"), kKeeper}});
+        });
+    }
+
+    // 取消报废单审核 of one of today's newest disposals (an earlier month's lines stay as they were),
+    // which another workstation may have cancelled already: the record in use or in store again as it
+    // stood before the disposal, or refused by name.
+    std::optional<QString> cancelDisposal()
+    {
+        const std::optional<qint64> row = oneOf(
+            ids(QStringLiteral("select BFID00 from SB_BF0000 where CZCLBZ = 'Y' and BFDBZ0 = '2' and SHRQ00 "
+                               "= :DAY order by BFID00 desc"),
+                {{QStringLiteral("DAY"), today()}}));
+        if (!row)
+            return std::nullopt;
+        const QString disposal = firstName(QStringLiteral("select BFDH00 from SB_BF0000 where BFID00 = %1")
+                                               .arg(*row)); // an id the program holds, not typed
+        if (disposal.isEmpty())
+            return std::nullopt;
+        return inUnit(m_db, [&] {
+            call(m_db, QStringLiteral("SP_SB_CKDSH_QX"),
+                 {{QStringLiteral("AS_RCKID0"), disposal},
+                  {QStringLiteral("AS_CKLX00"), QStringLiteral("6")},
+                  {QStringLiteral("ad_CZY000"), kKeeper}});
+            return QString();
         });
     }
 

@@ -2,11 +2,11 @@
 
 // Workstations at work side by side on the same few records, each a process of the test program
 // (started with --mix-client): receipts, issues and their cancels, returns to the store, card
-// changes, record saves that move a record, department lists, value changes and disposals, with
-// the month's depreciation and its month-end among them (the month just ended, run late among this
-// month's issues and returns), every pick among the newest records (the
-// records the others have just received, issued or changed). Each unit of work either does its
-// work or is refused by name; the test then checks the register's books.
+// changes, record saves that move a record, department lists, value changes, disposals and their
+// cancels, with the month's depreciation and its month-end among them (the month just ended, run
+// late among this month's issues and returns), every pick among the newest records (the records the
+// others have just received, issued or changed). Each unit of work either does its work or is
+// refused by name; the test then checks the register's books.
 
 #include "RegisterInvariants.h"
 

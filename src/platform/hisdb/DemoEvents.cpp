@@ -137,9 +137,9 @@ void HisDbInternal::insertEventDemoRows(HisConnection &connection)
     connection.exec(
         QStringLiteral(
             "INSERT INTO SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, BFSJ00, BFFS00, BFQX00, "
-            "JBR000, CZY000, CZRQ00, BFHYE0, HSJE00, CZLY00, CZLYQZ, CZLYRQ, SYBMYJ, SYBMQZ, SYBMRQ) "
+            "JBR000, CZY000, CZRQ00, BFHYE0, HSJE00, CZLY00, CZLYQZ, CZLYRQ, SYBMYJ, SYBMQZ, SYBMRQ, CZCLBZ) "
             "VALUES (:ID, :BFDH00, :DAXXID, 302, '2', :D1, '15:00:00', '报废', '回收站', 2101, 1012, :D1, "
-            "0, 200, '超过使用年限，无法修复', '孙主任', :D1, '同意处置', '孙主任', :D1)"),
+            "0, 200, '超过使用年限，无法修复', '孙主任', :D1, '同意处置', '孙主任', :D1, 'Y')"),
         {{QStringLiteral("ID"), connection.nextVal(QStringLiteral("SQ_SB_BF0000_BFID00"))},
          {QStringLiteral("BFDH00"), disposal},
          {QStringLiteral("DAXXID"), pump},

@@ -651,8 +651,9 @@ const char *const kDeclaration[][2] = {
 };
 
 // The disposal of a record: one scrap row with the declaration, stored posted ('2') so that the
-// scrap review never offers it, and the record retired on the disposal date. A record already
-// disposed of, or standing on a scrap document not yet posted, is refused.
+// scrap review never offers it and marked as a disposal's (CZCLBZ 'Y': cancelling it in 取消报废单审核
+// undoes the disposal), and the record retired on the disposal date. A record already disposed of,
+// or standing on a scrap document not yet posted, is refused.
 void spDisposal(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
@@ -748,10 +749,11 @@ void spDisposal(ProcCall &call)
         };
         QString columns =
             QStringLiteral("BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, BFSJ00, BFFS00, BFQX00, JBR000, "
-                           "BFHYE0, HSJE00, CZY000, CZRQ00, SHR000, SHRQ00, SHSJ00, JZXH00");
+                           "BFHYE0, HSJE00, CZY000, CZRQ00, SHR000, SHRQ00, SHSJ00, JZXH00, CZCLBZ");
         QString placeholders =
             QStringLiteral(":BFID00, :BFDH00, :DAXXID, :SYKSBH, '2', :BFRQ00, :BFSJ00, :BFFS00, :BFQX00, "
-                           ":JBR000, :BFHYE0, :HSJE00, :CZY000, :CZRQ00, :SHR000, :SHRQ00, :SHSJ00, :JZXH00");
+                           ":JBR000, :BFHYE0, :HSJE00, :CZY000, :CZRQ00, :SHR000, :SHRQ00, :SHSJ00, :JZXH00, "
+                           "'Y'");
         for (const auto &pair : kDeclaration) {
             const QString column = QLatin1String(pair[1]);
             columns += QStringLiteral(", ") + column;

@@ -151,7 +151,8 @@ CREATE VIEW IF NOT EXISTS VW_SB_DA0001 AS
 )SQL";
 
 // The disposal columns of the scrap rows: method, time, destination and the declaration's
-// opinions, signatures and dates of eight offices.
+// opinions, signatures and dates of eight offices; and CZCLBZ, 'Y' on the row a disposal wrote
+// (posted at once, never entered as a scrap document), by which its cancel undoes the disposal.
 const HisDbInternal::AddedColumn kDisposalColumns[] = {
     {"SB_BF0000", "BFSJ00", "TEXT"}, {"SB_BF0000", "BFFS00", "TEXT"}, {"SB_BF0000", "BFQX00", "TEXT"},
     {"SB_BF0000", "CZLY00", "TEXT"}, {"SB_BF0000", "CZLYQZ", "TEXT"}, {"SB_BF0000", "CZLYRQ", "TEXT"},
@@ -162,6 +163,7 @@ const HisDbInternal::AddedColumn kDisposalColumns[] = {
     {"SB_BF0000", "GLJ000", "TEXT"}, {"SB_BF0000", "GLJ0QZ", "TEXT"}, {"SB_BF0000", "GLJ0RQ", "TEXT"},
     {"SB_BF0000", "SYBMYJ", "TEXT"}, {"SB_BF0000", "SYBMQZ", "TEXT"}, {"SB_BF0000", "SYBMRQ", "TEXT"},
     {"SB_BF0000", "CWBM00", "TEXT"}, {"SB_BF0000", "CWBMQZ", "TEXT"}, {"SB_BF0000", "CWBMRQ", "TEXT"},
+    {"SB_BF0000", "CZCLBZ", "TEXT"},
 };
 
 // What the event queries and the history pages read of the changes: who changed them and when, the

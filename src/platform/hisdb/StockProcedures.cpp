@@ -1235,6 +1235,9 @@ void cancelStoreReturn(HisConnection &db, qint64 id)
                 ":SYBM00), KSSYSL = 1, SYZT00 = '2' WHERE DAXXID IN (SELECT DAXXID FROM SB_RCKMX0 WHERE "
                 "RCKID0 = :RCKID0 AND CXBZ00 = '-')"),
             params);
+    // the lines as entered, until a posting notes again where each card was kept
+    db.exec(QStringLiteral("UPDATE SB_RCKMX0 SET YCFDD0 = NULL WHERE RCKID0 = :RCKID0 AND CXBZ00 = '-'"),
+            params);
     db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDJID = NULL, TYRQ00 = NULL, TYSJ00 = NULL "
                            "WHERE TYDJID = :RCKID0"),
             params);
@@ -1517,14 +1520,16 @@ void cancelTransfer(HisConnection &db, const QString &number)
 
 // Cancels the posting of a scrap document while every record is still retired by it (no disposal
 // or other change since): valid again, its using-department rows that the scrapping ended in force
-// again, the document entered again.
+// again, the document entered again. A disposal (a row marked CZCLBZ 'Y', which 资产处置处理 stores
+// posted at once) is undone the same way, with the rows its own mark ended; its row goes, for it was
+// never entered as a document: the record stands as it did before the disposal.
 void cancelScrap(HisConnection &db, const QString &number)
 {
     const auto rows = selectRows(
         db,
         QStringLiteral(
-            "SELECT b.BFID00, b.DAXXID, b.BFRQ00 AS ROWDATE, b.BFDBZ0, d.DAH000, d.SFYX00, d.BFRQ00 "
-            "FROM SB_BF0000 b, SB_DA0000 d WHERE d.DAXXID(+) = b.DAXXID AND b.BFDH00 = :BFDH00 "
+            "SELECT b.BFID00, b.DAXXID, b.BFRQ00 AS ROWDATE, b.BFDBZ0, b.CZCLBZ, d.DAH000, d.SFYX00, "
+            "d.BFRQ00 FROM SB_BF0000 b, SB_DA0000 d WHERE d.DAXXID(+) = b.DAXXID AND b.BFDH00 = :BFDH00 "
             "ORDER BY b.BFID00"),
         {{QStringLiteral("BFDH00"), number}});
     if (rows.empty() || text(rows.front(), "BFDBZ0") != QLatin1String("2"))
@@ -1532,28 +1537,34 @@ void cancelScrap(HisConnection &db, const QString &number)
     for (const Row &row : rows)
         if (text(row, "SFYX00") != QLatin1String("N") || text(row, "BFRQ00") != text(row, "ROWDATE"))
             throw DbError(QStringLiteral("卡片号%1已处置或变动，不能取消审核！").arg(text(row, "DAH000")));
+    const QVariantHash marks{{QStringLiteral("BFDH00"), number},
+                             {QStringLiteral("BF"), HisDbInternal::scrapEndedBy(number)},
+                             {QStringLiteral("CZ"), HisDbInternal::disposalEndedBy(number)}};
     // a department made a store room since takes nothing back into use
     if (const QString storeRoom = HisDbInternal::storeRoomInUseRefusal(
             db,
             QStringLiteral(
                 "SELECT d.SSBM00 FROM SB_DA0000 d, SB_BF0000 b WHERE d.DAXXID = b.DAXXID AND "
                 "b.BFDH00 = :BFDH00 AND d.KCBZ00 = '3' UNION SELECT s.BMBH00 FROM SB_SYKS00 s, "
-                "SB_BF0000 b WHERE s.DAXXID = b.DAXXID AND b.BFDH00 = :BFDH00 AND s.TYDH00 = :TYDH00"),
-            {{QStringLiteral("BFDH00"), number},
-             {QStringLiteral("TYDH00"), HisDbInternal::scrapEndedBy(number)}});
+                "SB_BF0000 b WHERE s.DAXXID = b.DAXXID AND b.BFDH00 = :BFDH00 AND s.TYDH00 IN (:BF, :CZ)"),
+            marks);
         !storeRoom.isEmpty())
         throw DbError(storeRoom);
     const int reopened =
         db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '1', SHR000 = NULL, SHRQ00 = NULL, "
                                "SHSJ00 = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL, JZXH00 = NULL "
-                               "WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '2'"),
+                               "WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '2' AND NVL(CZCLBZ, 'N') <> 'Y'"),
                 {{QStringLiteral("BFDH00"), number}});
-    if (reopened != int(rows.size()))
+    const int undone = db.exec(QStringLiteral("DELETE FROM SB_BF0000 WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '2' "
+                                              "AND CZCLBZ = 'Y'"),
+                               {{QStringLiteral("BFDH00"), number}});
+    if (reopened + undone != int(rows.size()))
         throw DbError(QStringLiteral("该报废单不存在或未审核，不能取消审核！"));
-    const QString endedBy = HisDbInternal::scrapEndedBy(number);
     for (const Row &row : rows) {
+        const bool disposal = text(row, "CZCLBZ") == QLatin1String("Y");
         const QVariantHash params{{QStringLiteral("DAXXID"), row.value(QStringLiteral("DAXXID"))},
-                                  {QStringLiteral("TYDH00"), endedBy}};
+                                  {QStringLiteral("TYDH00"), disposal ? marks.value(QStringLiteral("CZ"))
+                                                                      : marks.value(QStringLiteral("BF"))}};
         db.exec(QStringLiteral("UPDATE SB_DA0000 SET BFRQ00 = NULL, SFYX00 = 'Y' WHERE DAXXID = :DAXXID"),
                 params);
         db.exec(
