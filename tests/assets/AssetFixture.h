@@ -4,7 +4,9 @@
 // receipts posted at the data level, so that their asset records exist as the posting leaves them.
 #include "../stock/StockDocSetup.h"
 #include "Session.h"
+#include "DirectCreationRules.h"
 #include "MaintenanceProc.h"
+#include "Money.h"
 #include "StockDocRules.h"
 #include "StoredProc.h"
 #include "ValueChangeRules.h"
@@ -16,6 +18,53 @@ constexpr int kWard = 301;
 constexpr int kOffice = 101;
 constexpr int kKeeper = 1002;
 constexpr int kBuyer = 1011;
+
+// 直接建档处理's request for `count` of the demo's monitors (6 years at 1.39 % a month) at the value
+// each, all of it other funds, over the department rows, the cards numbered from `card` on; booked
+// and in use from the day (yyyyMMdd).
+inline DirectCreation::Request monitorCreation(const QString &card, int count,
+                                               const QList<DirectCreation::DepartmentRow> &rows,
+                                               qint64 valueCents,
+                                               const QList<DirectCreation::AccessoryLine> &accessories = {},
+                                               const QString &day = QStringLiteral("20240301"))
+{
+    DirectCreation::Request r;
+    r.record = DirectCreation::creationDefaults();
+    r.record.insert(QStringLiteral("AD_SBID00"), 1001);
+    r.record.insert(QStringLiteral("AS_SBMC00"), QStringLiteral("心电监护仪"));
+    r.record.insert(QStringLiteral("AS_GG0000"), QStringLiteral("BSM-2301"));
+    r.record.insert(QStringLiteral("AS_XH0000"), QStringLiteral("A型"));
+    r.record.insert(QStringLiteral("AS_JLDW00"), QStringLiteral("台"));
+    r.record.insert(QStringLiteral("AD_SYNX00"), 6);
+    r.record.insert(QStringLiteral("AD_DJ0000"), Money::fromCents(valueCents));
+    r.record.insert(QStringLiteral("AD_AZFY00"), 0);
+    r.record.insert(QStringLiteral("AD_FJFY00"), 0);
+    r.record.insert(QStringLiteral("AD_YZ0000"), Money::fromCents(valueCents));
+    r.record.insert(QStringLiteral("AD_JZ0000"), Money::fromCents(valueCents));
+    r.record.insert(QStringLiteral("AD_JCZL00"), 0);
+    r.record.insert(QStringLiteral("AD_QCZJ00"), 0);
+    r.record.insert(QStringLiteral("AD_SHJSZJ"), QStringLiteral("1"));
+    r.record.insert(QStringLiteral("AS_ZJFFMC"), QStringLiteral("平均年限法"));
+    r.record.insert(QStringLiteral("AD_YZJL00"), 1.39);
+    r.record.insert(QStringLiteral("AS_JJYT00"), QStringLiteral("医疗"));
+    r.record.insert(QStringLiteral("AS_WHQK00"), QString());
+    r.record.insert(QStringLiteral("AS_CGFS00"), QString());
+    r.record.insert(QStringLiteral("AS_JDLBMC"), QStringLiteral("购入"));
+    r.record.insert(QStringLiteral("AS_RZRQ00"), day);
+    r.record.insert(QStringLiteral("AS_QYRQ00"), day);
+    r.record.insert(QStringLiteral("AD_XBJE00"), 0);
+    r.record.insert(QStringLiteral("AD_QTJFJE"), 0);
+    r.record.insert(QStringLiteral("AD_ZCJE00"), Money::fromCents(valueCents));
+    r.assetCode = QStringLiteral("02010001");
+    r.firstCard = card;
+    r.firstFile = card;
+    r.departments = rows;
+    r.count = count;
+    r.accessories = accessories;
+    r.inUseDate = day;
+    r.amounts = {valueCents, 0, 0, valueCents};
+    return r;
+}
 
 struct AssetFixture : StockDocSetup::DataFixture
 {

@@ -15,48 +15,6 @@ using namespace DirectCreation;
 
 namespace {
 
-// A card of the demo's monitor with the value and the departments.
-Request monitorRequest(const QString &card, int count, const QList<DepartmentRow> &rows, qint64 valueCents,
-                       const QList<AccessoryLine> &accessories = {})
-{
-    Request r;
-    r.record = creationDefaults();
-    r.record.insert(QStringLiteral("AD_SBID00"), 1001);
-    r.record.insert(QStringLiteral("AS_SBMC00"), QStringLiteral("心电监护仪"));
-    r.record.insert(QStringLiteral("AS_GG0000"), QStringLiteral("BSM-2301"));
-    r.record.insert(QStringLiteral("AS_XH0000"), QStringLiteral("A型"));
-    r.record.insert(QStringLiteral("AS_JLDW00"), QStringLiteral("台"));
-    r.record.insert(QStringLiteral("AD_SYNX00"), 6);
-    r.record.insert(QStringLiteral("AD_DJ0000"), Money::fromCents(valueCents));
-    r.record.insert(QStringLiteral("AD_AZFY00"), 0);
-    r.record.insert(QStringLiteral("AD_FJFY00"), 0);
-    r.record.insert(QStringLiteral("AD_YZ0000"), Money::fromCents(valueCents));
-    r.record.insert(QStringLiteral("AD_JZ0000"), Money::fromCents(valueCents));
-    r.record.insert(QStringLiteral("AD_JCZL00"), 0);
-    r.record.insert(QStringLiteral("AD_QCZJ00"), 0);
-    r.record.insert(QStringLiteral("AD_SHJSZJ"), QStringLiteral("1"));
-    r.record.insert(QStringLiteral("AS_ZJFFMC"), QStringLiteral("平均年限法"));
-    r.record.insert(QStringLiteral("AD_YZJL00"), 1.39);
-    r.record.insert(QStringLiteral("AS_JJYT00"), QStringLiteral("医疗"));
-    r.record.insert(QStringLiteral("AS_WHQK00"), QString());
-    r.record.insert(QStringLiteral("AS_CGFS00"), QString());
-    r.record.insert(QStringLiteral("AS_JDLBMC"), QStringLiteral("购入"));
-    r.record.insert(QStringLiteral("AS_RZRQ00"), QStringLiteral("20240301"));
-    r.record.insert(QStringLiteral("AS_QYRQ00"), QStringLiteral("20240301"));
-    r.record.insert(QStringLiteral("AD_XBJE00"), 0);
-    r.record.insert(QStringLiteral("AD_QTJFJE"), 0);
-    r.record.insert(QStringLiteral("AD_ZCJE00"), Money::fromCents(valueCents));
-    r.assetCode = QStringLiteral("02010001");
-    r.firstCard = card;
-    r.firstFile = card;
-    r.departments = rows;
-    r.count = count;
-    r.accessories = accessories;
-    r.inUseDate = QStringLiteral("20240301");
-    r.amounts = {valueCents, 0, 0, valueCents};
-    return r;
-}
-
 const QList<AccessoryLine> kTwoLeads = {
     {QStringLiteral("1002"), QStringLiteral("导联线"), QStringLiteral("5导"), QString(), QStringLiteral("根"),
      QStringLiteral("2"), QStringLiteral("100"), QString()},
@@ -238,8 +196,8 @@ void TestDirectCreation::rowsMakeAsManyCardsAsTheQuantity()
 
     AssetFixture f;
     const Outcome outcome =
-        save(monitorRequest(QStringLiteral("020100010951"), 2,
-                            {{"301", "心内科", "25", "0.5"}, {"302", "骨科", "75", "1.5"}}, 520000));
+        save(monitorCreation(QStringLiteral("020100010951"), 2,
+                             {{"301", "心内科", "25", "0.5"}, {"302", "骨科", "75", "1.5"}}, 520000));
     QVERIFY(!outcome.saved);
     QCOMPARE(outcome.message, three);
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where DAH000 like '02010001095%'")), 0);
@@ -248,8 +206,8 @@ void TestDirectCreation::rowsMakeAsManyCardsAsTheQuantity()
 void TestDirectCreation::severalUnitsInOneDepartment()
 {
     AssetFixture f;
-    const Outcome outcome = save(monitorRequest(QStringLiteral("020100010901"), 3,
-                                                {{"301", "心内科", "100", "3"}}, 1200000, kTwoLeads));
+    const Outcome outcome = save(monitorCreation(QStringLiteral("020100010901"), 3,
+                                                 {{"301", "心内科", "100", "3"}}, 1200000, kTwoLeads));
     QVERIFY2(outcome.saved, qPrintable(outcome.message + outcome.detail));
     QCOMPARE(outcome.records.size(), 3);
     QStringList cards;
@@ -279,7 +237,7 @@ void TestDirectCreation::severalUnitsInOneDepartment()
 void TestDirectCreation::oneUnitSplitOverThreeDepartments()
 {
     AssetFixture f;
-    Request request = monitorRequest(
+    Request request = monitorCreation(
         QStringLiteral("020100010911"), 1,
         {{"301", "心内科", "30", "0.30"}, {"302", "骨科", "30", "0.30"}, {"101", "设备科", "40", "0.40"}},
         100001);
@@ -302,7 +260,7 @@ void TestDirectCreation::failureAtTheFourthLeavesNothing()
     AssetFixture f;
     // a record already holds the card number the fourth unit would take
     const Outcome first =
-        save(monitorRequest(QStringLiteral("020100010924"), 1, {{"302", "骨科", "100", "1"}}, 5000));
+        save(monitorCreation(QStringLiteral("020100010924"), 1, {{"302", "骨科", "100", "1"}}, 5000));
     QVERIFY(first.saved);
     const auto counts = [&f] {
         return QStringList{f.value(QStringLiteral("select count(*) from SB_DA0000")).toString(),
@@ -310,8 +268,8 @@ void TestDirectCreation::failureAtTheFourthLeavesNothing()
                            f.value(QStringLiteral("select count(*) from SB_SYKS00")).toString()};
     };
     const QStringList before = counts();
-    const Outcome outcome = save(monitorRequest(QStringLiteral("020100010921"), 5,
-                                                {{"301", "心内科", "100", "5"}}, 1200000, kTwoLeads));
+    const Outcome outcome = save(monitorCreation(QStringLiteral("020100010921"), 5,
+                                                 {{"301", "心内科", "100", "5"}}, 1200000, kTwoLeads));
     QVERIFY(!outcome.saved);
     QVERIFY2(outcome.message.contains(QStringLiteral("020100010924")), qPrintable(outcome.message));
     QCOMPARE(counts(), before);
@@ -325,9 +283,9 @@ void TestDirectCreation::twoWorkstationsWithOneCardNumber()
     const int savedTimeout = BusyWait::timeout();
     BusyWait::setTimeout(5000);
     const Outcome mine = save(
-        monitorRequest(QStringLiteral("020100010931"), 1, {{"301", "心内科", "100", "1"}}, 5000, kTwoLeads));
+        monitorCreation(QStringLiteral("020100010931"), 1, {{"301", "心内科", "100", "1"}}, 5000, kTwoLeads));
     const Outcome theirs = save(
-        monitorRequest(QStringLiteral("020100010931"), 2, {{"302", "骨科", "100", "2"}}, 5000, kTwoLeads),
+        monitorCreation(QStringLiteral("020100010931"), 2, {{"302", "骨科", "100", "2"}}, 5000, kTwoLeads),
         second.get());
     BusyWait::setTimeout(savedTimeout);
     QVERIFY(mine.saved);
@@ -368,7 +326,7 @@ void TestDirectCreation::depreciatedAtOnceWhenTheSiteWantsIt()
 {
     AssetFixture f;
     auto create = [](const QString &card, bool atOnce) {
-        Request request = monitorRequest(card, 1, {{"301", "心内科", "100", "1"}}, 600000);
+        Request request = monitorCreation(card, 1, {{"301", "心内科", "100", "1"}}, 600000);
         request.record.insert(QStringLiteral("AS_QYRQ00"), QStringLiteral("20240101"));
         request.record.insert(QStringLiteral("AS_RZRQ00"), QStringLiteral("20240101"));
         request.depreciateAtOnce = atOnce;

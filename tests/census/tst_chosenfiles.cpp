@@ -162,6 +162,16 @@ struct Census : Fixture, Boxes
         const QString refusal = QStringLiteral("是程序正在使用的数据库文件");
         return dialogText.contains(refusal) || (!shown().isEmpty() && shown().last().text.contains(refusal));
     }
+    // Empty when the refusal was shown, every answer queued was taken and the database is as it was;
+    // else what is wrong.
+    QString refusedAndUnchanged()
+    {
+        if (!refusalShown())
+            return QStringLiteral("no refusal shown: ") + dialogText + lastText();
+        if (pending() != 0)
+            return QStringLiteral("%1 answers left for boxes that did not come").arg(pending());
+        return unchanged();
+    }
 };
 
 // Types the path into the file dialog's name field and Enter, as the user does: through the window
@@ -480,10 +490,8 @@ private slots:
         };
         fileDialogRoads().at(road).road(c, choose);
         QVERIFY2(stayedOpen, "the file dialog took the database's file");
-        QVERIFY2(c.refusalShown(), qPrintable(c.lastText()));
-        QCOMPARE(c.pending(), 0);
-        const QString unchanged = c.unchanged();
-        QVERIFY2(unchanged.isEmpty(), qPrintable(unchanged));
+        const QString wrong = c.refusedAndUnchanged();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     // A name the writer completes with its suffix, where a file of that name leads to the database:
@@ -515,10 +523,8 @@ private slots:
         };
         row.road(c, choose);
         QVERIFY2(closed, "the file dialog refused the name");
-        QVERIFY2(c.refusalShown(), qPrintable(c.dialogText + c.lastText()));
-        QCOMPARE(c.pending(), 0);
-        const QString unchanged = c.unchanged();
-        QVERIFY2(unchanged.isEmpty(), qPrintable(unchanged));
+        const QString wrong = c.refusedAndUnchanged();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY(QFileInfo(link).isSymLink());
     }
 
@@ -584,10 +590,8 @@ private slots:
         }
         QVERIFY2(stayed, "the print dialog took the database's file");
         QCOMPARE(focusAfter, QStringLiteral("outputFileEdit"));
-        QVERIFY2(c.refusalShown(), qPrintable(c.lastText()));
-        QCOMPARE(c.pending(), 0);
-        const QString unchanged = c.unchanged();
-        QVERIFY2(unchanged.isEmpty(), qPrintable(unchanged));
+        const QString wrong = c.refusedAndUnchanged();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     // Names that come from elsewhere than a dialog: the finance file's folder in the settings, a
@@ -667,10 +671,8 @@ private slots:
             ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错了"),
                              QStringLiteral("第一行\n第二行"));
         }
-        QVERIFY2(c.refusalShown(), qPrintable(c.dialogText + c.lastText()));
-        QCOMPARE(c.pending(), 0);
-        const QString unchanged = c.unchanged();
-        QVERIFY2(unchanged.isEmpty(), qPrintable(unchanged));
+        const QString wrong = c.refusedAndUnchanged();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     // On the database server no file of the workstation is the database: nothing is refused, a file

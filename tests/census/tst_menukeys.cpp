@@ -2,6 +2,7 @@
 // its Enter, as a quick typist opens a window and types into it before it is on the screen: the keys
 // land in the first field of the window the entry opens (on the display, where the window manager
 // gives a window the keyboard only once it is up).
+#include "CensusControls.h"
 #include "CensusSite.h"
 #include "MessageDialogs.h"
 #include "UnitLock.h"
@@ -33,12 +34,6 @@ namespace {
 // department.
 const QString kTyped = QStringLiteral("0201");
 
-QString plain(QString caption)
-{
-    caption.remove(QLatin1Char('&'));
-    return caption.trimmed();
-}
-
 // An entry of the menus and the road to it: the top menu, the entry, and in a submenu the entry there.
 struct Road
 {
@@ -47,7 +42,7 @@ struct Road
     {
         QStringList names;
         for (const QAction *step : steps)
-            names << plain(step->text());
+            names << plainCaption(step->text());
         return names.join(QStringLiteral(" → "));
     }
 };
@@ -127,25 +122,6 @@ QWidget *fieldOf(QWidget *widget)
                                                                        : widget;
 }
 
-// Whether what is typed into the control goes in (a field shown read-only drops every key).
-bool takesKeys(const QWidget *control)
-{
-    if (!control->isEnabled() || !control->isVisible())
-        return false;
-    if (control->parentWidget() && (qobject_cast<const QAbstractSpinBox *>(control->parentWidget()) ||
-                                    qobject_cast<const QComboBox *>(control->parentWidget())))
-        control = control->parentWidget();
-    if (const auto *line = qobject_cast<const QLineEdit *>(control))
-        return !line->isReadOnly();
-    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control))
-        return !spin->isReadOnly();
-    if (const auto *text = qobject_cast<const QTextEdit *>(control))
-        return !text->isReadOnly();
-    if (const auto *text = qobject_cast<const QPlainTextEdit *>(control))
-        return !text->isReadOnly();
-    return true;
-}
-
 // The window the widget lies in: a child window of the main window, else its window.
 QWidget *windowOf(QWidget *widget)
 {
@@ -153,12 +129,6 @@ QWidget *windowOf(QWidget *widget)
         if (qobject_cast<QMdiSubWindow *>(w->parentWidget()))
             return w;
     return widget->window();
-}
-
-QString nameOf(const QObject *object)
-{
-    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
-                                          : object->objectName();
 }
 
 // The text a field shows of what was typed: an edit's, an editable list's, a date's or number's.
@@ -316,7 +286,7 @@ void TestMenuKeys::everyEntryTakesTheKeysTypedAtOnce()
     QVERIFY(roads.size() > 100);
     // 系统注销 last: it closes only on a login (the census closes it itself and ends there).
     const auto logout = std::find_if(roads.begin(), roads.end(), [](const Road &road) {
-        return plain(road.steps.constLast()->text()) == QStringLiteral("系统注销");
+        return plainCaption(road.steps.constLast()->text()) == QStringLiteral("系统注销");
     });
     QVERIFY(logout != roads.end());
     std::rotate(logout, logout + 1, roads.end());

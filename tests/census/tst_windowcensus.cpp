@@ -8,6 +8,7 @@
 // them, in the registered windows and in the dialogs they open, which are listed; and after each
 // command of a window's tool bar the keyboard is still on one of its controls.
 #include "ApplicationSkin.h"
+#include "CensusControls.h"
 #include "CensusSite.h"
 #include "AssetWindows.h"
 #include "DataGrid.h"
@@ -94,12 +95,6 @@ bool isFieldName(const QString &text)
     return text.size() >= 4 && name.match(text).hasMatch();
 }
 
-QString plainCaption(QString text)
-{
-    text.remove(QLatin1Char('&'));
-    return text.trimmed();
-}
-
 bool shown(const QWidget *widget, const QWidget *window)
 {
     return widget->isVisibleTo(window) && widget->isVisible() && widget->width() > 0 && widget->height() > 0;
@@ -108,33 +103,6 @@ bool shown(const QWidget *widget, const QWidget *window)
 QRect inWindow(const QWidget *widget, const QWidget *window, const QRect &rect)
 {
     return QRect(widget->mapTo(window, rect.topLeft()), rect.size());
-}
-
-QString nameOf(const QObject *object)
-{
-    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
-                                          : object->objectName();
-}
-
-// Whether what is typed into the control goes in: a field shown read-only (a card number that no
-// mode lets the user change) takes the keyboard but drops every key.
-bool takesKeys(const QWidget *control)
-{
-    // (The line edit inside a date, number or editable list field answers for that field.)
-    if (control->parentWidget() && (qobject_cast<const QAbstractSpinBox *>(control->parentWidget()) ||
-                                    qobject_cast<const QComboBox *>(control->parentWidget())))
-        control = control->parentWidget();
-    if (const auto *line = qobject_cast<const QLineEdit *>(control))
-        return !line->isReadOnly();
-    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control))
-        return !spin->isReadOnly();
-    if (const auto *box = qobject_cast<const QComboBox *>(control))
-        return !box->isEditable() || !box->lineEdit() || !box->lineEdit()->isReadOnly();
-    if (const auto *text = qobject_cast<const QTextEdit *>(control))
-        return !text->isReadOnly();
-    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(control))
-        return !plain->isReadOnly();
-    return true;
 }
 
 // What the user sees of one window, as a list of findings.

@@ -247,47 +247,39 @@ struct LedgerFixture : AssetFixture
     {
         const ServerDate server(day, QTime(9, 30));
         const QString date = (booked.isValid() ? booked : day).toString(QStringLiteral("yyyyMMdd"));
-        DirectCreation::Request r;
-        r.record = DirectCreation::creationDefaults();
-        const QVariantHash values{{QStringLiteral("AD_SBID00"), 1001},
-                                  {QStringLiteral("AS_SBMC00"), QStringLiteral("心电监护仪")},
-                                  {QStringLiteral("AS_GG0000"), QStringLiteral("BSM-2301")},
-                                  {QStringLiteral("AS_XH0000"), QStringLiteral("A型")},
-                                  {QStringLiteral("AS_JLDW00"), QStringLiteral("台")},
-                                  {QStringLiteral("AD_SYNX00"), 6},
-                                  {QStringLiteral("AD_DJ0000"), 10000},
-                                  {QStringLiteral("AD_AZFY00"), 0},
-                                  {QStringLiteral("AD_FJFY00"), 0},
-                                  {QStringLiteral("AD_YZ0000"), 10000},
-                                  {QStringLiteral("AD_JZ0000"), 10000},
-                                  {QStringLiteral("AD_JCZL00"), 0},
-                                  {QStringLiteral("AD_QCZJ00"), 0},
-                                  {QStringLiteral("AD_SHJSZJ"), QStringLiteral("1")},
-                                  {QStringLiteral("AS_ZJFFMC"), QStringLiteral("平均年限法")},
-                                  {QStringLiteral("AD_YZJL00"), 1.39},
-                                  {QStringLiteral("AS_JJYT00"), QStringLiteral("医疗")},
-                                  {QStringLiteral("AS_JDLBMC"), QStringLiteral("购入")},
-                                  {QStringLiteral("AS_RZRQ00"), date},
-                                  {QStringLiteral("AS_QYRQ00"), date},
-                                  {QStringLiteral("AS_RKRQ00"), date},
-                                  {QStringLiteral("AS_CKRQ00"), date},
-                                  {QStringLiteral("AS_LRRQ00"), day.toString(QStringLiteral("yyyyMMdd"))},
-                                  {QStringLiteral("AD_XBJE00"), 0},
-                                  {QStringLiteral("AD_QTJFJE"), 0},
-                                  {QStringLiteral("AD_ZCJE00"), 10000}};
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            r.record.insert(it.key(), it.value());
-        r.assetCode = QStringLiteral("02010001");
-        r.firstCard = card;
-        r.firstFile = r.firstCard;
-        r.departments = {
-            {QString::number(kWard), QStringLiteral("心内科"), QStringLiteral("100"), QStringLiteral("1")}};
-        r.inUseDate = date;
-        r.amounts = {1000000, 0, 0, 1000000};
+        DirectCreation::Request r = monitorCreation(
+            card, 1,
+            {{QString::number(kWard), QStringLiteral("心内科"), QStringLiteral("100"), QStringLiteral("1")}},
+            1000000, {}, date);
+        r.record.insert(QStringLiteral("AS_RKRQ00"), date);
+        r.record.insert(QStringLiteral("AS_CKRQ00"), date);
+        r.record.insert(QStringLiteral("AS_LRRQ00"), day.toString(QStringLiteral("yyyyMMdd")));
         const DirectCreation::Outcome outcome = DirectCreation::save(r, &db());
         if (!outcome.saved)
             qFatal("direct creation refused: %s", qPrintable(outcome.message + outcome.detail));
         return r.firstCard;
+    }
+
+    // 重新折旧 on the connection as 增值、销减处理 sends it, not committed: the record's value set to
+    // the amount at 6 years and 1.39 % a month, split into the funds (财政, 科教, 其他), and its
+    // depreciation started again. The procedure's refusal, "" when it took it.
+    QString redepreciate(HisConnection &on, qint64 record, const QString &amount, const QString &fiscal,
+                         const QString &science, const QString &other)
+    {
+        ValueChangeRules::ValueChange change;
+        change.record = record;
+        change.kind =
+            value(QStringLiteral("select min(MC0000) from VW_SB_ZDLBZD"), {}, &on).toString().trimmed();
+        change.life = QStringLiteral("6");
+        change.value = amount;
+        change.monthlyRate = 1.39;
+        change.reason = QStringLiteral("调整");
+        change.fiscal = fiscal;
+        change.science = science;
+        change.other = other;
+        StoredProc redepreciation(&on, QStringLiteral("SP_SB_DAXX00_YZBDDZ"));
+        ValueChangeRules::setValueChangeParams(redepreciation, change, true);
+        return ExecMaintenanceProc(redepreciation).userMessage;
     }
 
     // SP_SB_DAXX00_KSSBTQ on the connection, committed; "" or the database's refusal (rolled back).

@@ -22,7 +22,6 @@
 #include "UnitMain.h"
 #include "UnitSB_RKDSR.h"
 #include "UseRules.h"
-#include "ValueChangeRules.h"
 
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
@@ -120,6 +119,86 @@ struct ConflictFixture
         const QStringList broken = RegisterInvariants::check(f.db());
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
     }
+
+    // What came of 月结 beside another workstation's work.
+    struct ClosingRace
+    {
+        FundRules::ClosingOutcome closing;
+        QString answer;       // the other workstation's refusal or error; "" when it did its work
+        QStringList failures; // of the sessions that hold the two in their order
+    };
+
+    // 月结 of February at the store (from the summary shown, if any) while another workstation does
+    // its work of the month on a connection of its own (`work` gives its refusal, "" when done:
+    // committed then, rolled back else): the one named first decides first, the other waits for it.
+    // Held in the middle by the server's own means: the work done first is left uncommitted until
+    // the closing is seen waiting for it; a closing first is stopped at its first write of the closed
+    // period by a table lock of a third session until the work is seen waiting for the closing.
+    ClosingRace closeBeside(bool workFirst, const std::function<QString(HisConnection &)> &work,
+                            const std::optional<FundRules::ShownSummary> &shown = std::nullopt)
+    {
+        const qint64 closingSession = session();
+        const QString service = f.path();
+        std::latch worked(1);      // the work first: done, not committed
+        std::latch closingHeld(1); // the closing first: its first write of the closed period held
+        std::atomic<qint64> otherSession = 0;
+        std::latch otherOpened(1);
+        Failures failures;
+        QString answer;
+        std::thread other([&] {
+            auto second = f.openSecond();
+            otherSession = f.value(QStringLiteral("select userenv('SESSIONID') from dual"), {}, second.get())
+                               .toLongLong();
+            otherOpened.count_down();
+            if (!workFirst) {
+                // the closing has claimed the month and stands at its first write of the closed period
+                RawSession watch(service);
+                closingHeld.wait();
+                watch.waitsForALock(closingSession);
+                failures.add(watch.error());
+            }
+            try {
+                answer = work(*second);
+            } catch (const DbError &e) {
+                answer = e.message();
+            }
+            if (workFirst) {
+                worked.count_down();
+                // the closing waits for this work before it goes on
+                RawSession watch(service);
+                watch.waitsForALock(closingSession);
+                failures.add(watch.error());
+            }
+            if (answer.isEmpty())
+                second->commit();
+            else
+                second->rollback();
+        });
+        // a third session that stops the closing at its first write of the closed period, until the
+        // work waits
+        std::thread holder([&] {
+            if (workFirst)
+                return;
+            RawSession h(service);
+            h.exec(QStringLiteral("BEGIN"));
+            h.exec(QStringLiteral("LOCK TABLE sb_yjhzb0 IN EXCLUSIVE MODE"));
+            closingHeld.count_down();
+            if (h.waitsForALock(closingSession)) {
+                otherOpened.wait();
+                h.waitsForALock(otherSession);
+            }
+            h.exec(QStringLiteral("COMMIT"));
+            failures.add(h.error());
+        });
+        if (workFirst)
+            worked.wait();
+        else
+            closingHeld.wait();
+        const FundRules::ClosingOutcome closing = FundRules::CloseMonth({2024, 2}, kStore, kKeeper, shown);
+        other.join();
+        holder.join();
+        return {closing, answer, failures.texts};
+    }
 };
 
 RepairRules::Repair repairOf(qint64 record)
@@ -143,47 +222,6 @@ RepairRules::Repair repairOf(qint64 record)
     part.quantity = QStringLiteral("2");
     part.price = QStringLiteral("100");
     r.parts = {part};
-    return r;
-}
-
-// Two monitors created directly in 心内科, as the direct creation window saves them.
-DirectCreation::Request twoMonitors()
-{
-    DirectCreation::Request r;
-    r.record = DirectCreation::creationDefaults();
-    const QVariantHash card{{QStringLiteral("AD_SBID00"), 1001},
-                            {QStringLiteral("AS_SBMC00"), QStringLiteral("心电监护仪")},
-                            {QStringLiteral("AS_JLDW00"), QStringLiteral("台")},
-                            {QStringLiteral("AD_SYNX00"), 6},
-                            {QStringLiteral("AD_DJ0000"), 5000},
-                            {QStringLiteral("AD_AZFY00"), 0},
-                            {QStringLiteral("AD_FJFY00"), 0},
-                            {QStringLiteral("AD_YZ0000"), 5000},
-                            {QStringLiteral("AD_JZ0000"), 5000},
-                            {QStringLiteral("AD_JCZL00"), 0},
-                            {QStringLiteral("AD_QCZJ00"), 0},
-                            {QStringLiteral("AD_SHJSZJ"), QStringLiteral("1")},
-                            {QStringLiteral("AS_ZJFFMC"), QStringLiteral("平均年限法")},
-                            {QStringLiteral("AD_YZJL00"), 1.39},
-                            {QStringLiteral("AS_JJYT00"), QStringLiteral("医疗")},
-                            {QStringLiteral("AS_WHQK00"), QString()},
-                            {QStringLiteral("AS_CGFS00"), QString()},
-                            {QStringLiteral("AS_JDLBMC"), QStringLiteral("购入")},
-                            {QStringLiteral("AS_RZRQ00"), QStringLiteral("20240301")},
-                            {QStringLiteral("AS_QYRQ00"), QStringLiteral("20240301")},
-                            {QStringLiteral("AD_XBJE00"), 0},
-                            {QStringLiteral("AD_QTJFJE"), 0},
-                            {QStringLiteral("AD_ZCJE00"), 5000}};
-    for (auto it = card.cbegin(); it != card.cend(); ++it)
-        r.record.insert(it.key(), it.value());
-    r.assetCode = QStringLiteral("02010001");
-    r.firstCard = QStringLiteral("020100019901");
-    r.firstFile = r.firstCard;
-    r.departments = {
-        {QStringLiteral("301"), QStringLiteral("心内科"), QStringLiteral("100"), QStringLiteral("2")}};
-    r.count = 2;
-    r.inUseDate = QStringLiteral("20240301");
-    r.amounts = {500000, 0, 0, 500000};
     return r;
 }
 
@@ -313,7 +351,13 @@ void TestConflicts::everyEntryPointRunsAgainAfterAConflict()
          {},
          QStringLiteral("SB_SYKS00"),
          QStringLiteral("INSERT"),
-         [](ConflictFixture &) { return DirectCreation::save(twoMonitors()).saved; },
+         [](ConflictFixture &) {
+             return DirectCreation::save(monitorCreation(QStringLiteral("020100019901"), 2,
+                                                         {{QStringLiteral("301"), QStringLiteral("心内科"),
+                                                           QStringLiteral("100"), QStringLiteral("2")}},
+                                                         500000))
+                 .saved;
+         },
          QStringLiteral("select count(*) from SB_DA0000 d, SB_SYKS00 s where s.DAXXID = d.DAXXID "
                         "and d.DAH000 like '02010001990%'"),
          2},
@@ -589,10 +633,9 @@ void TestConflicts::closingAndAPostingOfItsMonthComeOneAfterTheOther_data()
 // two, one decides first and the other on what it left. A posting that has found the month open
 // holds the closing off until it ends, and the closing then reads the month with it; a closing that
 // has claimed the month holds the posting's check off until it ends, and the posting then finds the
-// month closed. Held in the middle by the server's own means: the posting left uncommitted, the
-// closing stopped at its first write of the closed period by a table lock of a third session, each
-// seen waiting in pg_stat_activity before the one it waits for goes on. No change line of February
-// is booked after its closing, and the store's books close where the month closed.
+// month closed. Each is seen waiting in pg_stat_activity before the one it waits for goes on. No
+// change line of February is booked after its closing, and the store's books close where the month
+// closed.
 void TestConflicts::closingAndAPostingOfItsMonthComeOneAfterTheOther()
 {
     QFETCH(bool, postingFirst);
@@ -600,74 +643,16 @@ void TestConflicts::closingAndAPostingOfItsMonthComeOneAfterTheOther()
     LedgerFixture &f = c.f;
     const ServerDate february(QDate(2024, 2, 25));
     const qint64 issue = f.issueEntered(QDate(2024, 2, 25), f.cardsOf(f.receiptOn(QDate(2024, 2, 10), 1)));
-    const qint64 closingSession = c.session();
-    const QString service = f.path();
-    std::latch posted(1);      // the posting first: done, not committed
-    std::latch closingHeld(1); // the closing first: its first write of the closed period held
-    std::atomic<qint64> postingSession = 0;
-    std::latch postingOpened(1);
-    Failures failures;
-    QString postingAnswer;
-    // the posting, on another workstation's connection
-    std::thread posting([&] {
-        auto second = f.openSecond();
-        postingSession =
-            f.value(QStringLiteral("select userenv('SESSIONID') from dual"), {}, second.get()).toLongLong();
-        postingOpened.count_down();
-        if (!postingFirst) {
-            // the closing has claimed the month and stands at its first write of the closed period
-            RawSession watch(service);
-            closingHeld.wait();
-            watch.waitsForALock(closingSession);
-            failures.add(watch.error());
-        }
+    const ConflictFixture::ClosingRace race = c.closeBeside(postingFirst, [&](HisConnection &second) {
         QVariantHash params{{QStringLiteral("AS_RCKID0"), issue},
                             {QStringLiteral("AS_SHR000"), kKeeper},
                             {QStringLiteral("AS_SHKS00"), kStore}};
-        try {
-            ProcedureRegistry::call(QStringLiteral("SP_SB_CKDSH"), *second, params);
-            postingAnswer = params.value(QStringLiteral("RS_CWMS00")).toString();
-        } catch (const DbError &e) {
-            postingAnswer = e.message();
-        }
-        if (postingFirst) {
-            posted.count_down();
-            // the closing waits for this posting before it reads the month
-            RawSession watch(service);
-            watch.waitsForALock(closingSession);
-            failures.add(watch.error());
-        }
-        if (postingAnswer.isEmpty())
-            second->commit();
-        else
-            second->rollback();
+        ProcedureRegistry::call(QStringLiteral("SP_SB_CKDSH"), second, params);
+        return params.value(QStringLiteral("RS_CWMS00")).toString();
     });
-    // a third session that stops the closing at its first write of the closed period, until the
-    // posting waits
-    std::thread holder([&] {
-        if (postingFirst)
-            return;
-        RawSession h(service);
-        h.exec(QStringLiteral("BEGIN"));
-        h.exec(QStringLiteral("LOCK TABLE sb_yjhzb0 IN EXCLUSIVE MODE"));
-        closingHeld.count_down();
-        if (h.waitsForALock(closingSession)) {
-            postingOpened.wait();
-            h.waitsForALock(postingSession);
-        }
-        h.exec(QStringLiteral("COMMIT"));
-        failures.add(h.error());
-    });
-    if (postingFirst)
-        posted.wait();
-    else
-        closingHeld.wait();
-    const FundRules::ClosingOutcome closing = FundRules::CloseMonth({2024, 2}, kStore, kKeeper, {});
-    posting.join();
-    holder.join();
-    QVERIFY2(failures.texts.isEmpty(), qPrintable(failures.texts.join(QLatin1Char('\n'))));
-    QCOMPARE(int(closing.result), int(FundRules::ClosingOutcome::Result::Closed));
-    QCOMPARE(postingAnswer,
+    QVERIFY2(race.failures.isEmpty(), qPrintable(race.failures.join(QLatin1Char('\n'))));
+    QCOMPARE(int(race.closing.result), int(FundRules::ClosingOutcome::Result::Closed));
+    QCOMPARE(race.answer,
              postingFirst ? QString() : QStringLiteral("2024年02月已做过月结，不能再变动该月的资产！"));
     QCOMPARE(f.value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0 = :ID"),
                      {{QStringLiteral("ID"), issue}})
@@ -690,7 +675,7 @@ void TestConflicts::closingAndARedepreciationOfItsMonthComeOneAfterTheOther_data
 // has begun holds the closing's claim off until it ends, and the closing then finds February's
 // figures no longer those shown and closes nothing; a closing that has claimed the month holds
 // 重新折旧 off until it ends, and 重新折旧 then leaves the closed month's rows as they were closed.
-// Held in the middle as the posting above is. What a closing stored is its month's rows.
+// What a closing stored is its month's rows.
 void TestConflicts::closingAndARedepreciationOfItsMonthComeOneAfterTheOther()
 {
     QFETCH(bool, redepreciationFirst);
@@ -700,83 +685,18 @@ void TestConflicts::closingAndARedepreciationOfItsMonthComeOneAfterTheOther()
     const ServerDate march(QDate(2024, 3, 10));
     QCOMPARE(f.runMonth(2024, 3), QString());
     const FundRules::ShownSummary shown{FundRules::MonthFundRows({2024, 2}, kStore).rows};
-    const qint64 closingSession = c.session();
-    const QString service = f.path();
-    std::latch redepreciated(1); // 重新折旧 first: done, not committed
-    std::latch closingHeld(1);   // the closing first: its first write of the closed period held
-    std::atomic<qint64> otherSession = 0;
-    std::latch otherOpened(1);
-    Failures failures;
-    QString answer;
-    std::thread other([&] {
-        auto second = f.openSecond();
-        otherSession =
-            f.value(QStringLiteral("select userenv('SESSIONID') from dual"), {}, second.get()).toLongLong();
-        otherOpened.count_down();
-        if (!redepreciationFirst) {
-            RawSession watch(service);
-            closingHeld.wait();
-            watch.waitsForALock(closingSession);
-            failures.add(watch.error());
-        }
-        ValueChangeRules::ValueChange change;
-        change.record = record;
-        change.kind = f.value(QStringLiteral("select min(MC0000) from VW_SB_ZDLBZD"), {}, second.get())
-                          .toString()
-                          .trimmed();
-        change.life = QStringLiteral("6");
-        change.value = QStringLiteral("12000");
-        change.monthlyRate = 1.39;
-        change.reason = QStringLiteral("调整");
-        change.fiscal = QStringLiteral("0");
-        change.science = QStringLiteral("0");
-        change.other = QStringLiteral("12000");
-        StoredProc redepreciation(second.get(), QStringLiteral("SP_SB_DAXX00_YZBDDZ"));
-        ValueChangeRules::setValueChangeParams(redepreciation, change, true);
-        try {
-            answer = ExecMaintenanceProc(redepreciation).userMessage;
-        } catch (const DbError &e) {
-            answer = e.message();
-        }
-        if (redepreciationFirst) {
-            redepreciated.count_down();
-            // the closing's claim waits for this 重新折旧
-            RawSession watch(service);
-            watch.waitsForALock(closingSession);
-            failures.add(watch.error());
-        }
-        if (answer.isEmpty())
-            second->commit();
-        else
-            second->rollback();
-    });
-    // a third session that stops the closing at its first write of the closed period, until
-    // 重新折旧 waits
-    std::thread holder([&] {
-        if (redepreciationFirst)
-            return;
-        RawSession h(service);
-        h.exec(QStringLiteral("BEGIN"));
-        h.exec(QStringLiteral("LOCK TABLE sb_yjhzb0 IN EXCLUSIVE MODE"));
-        closingHeld.count_down();
-        if (h.waitsForALock(closingSession)) {
-            otherOpened.wait();
-            h.waitsForALock(otherSession);
-        }
-        h.exec(QStringLiteral("COMMIT"));
-        failures.add(h.error());
-    });
-    if (redepreciationFirst)
-        redepreciated.wait();
-    else
-        closingHeld.wait();
-    const FundRules::ClosingOutcome closing = FundRules::CloseMonth({2024, 2}, kStore, kKeeper, shown);
-    other.join();
-    holder.join();
-    QVERIFY2(failures.texts.isEmpty(), qPrintable(failures.texts.join(QLatin1Char('\n'))));
-    QCOMPARE(answer, QString());
-    QCOMPARE(int(closing.result), int(redepreciationFirst ? FundRules::ClosingOutcome::Result::FiguresChanged
-                                                          : FundRules::ClosingOutcome::Result::Closed));
+    const ConflictFixture::ClosingRace race = c.closeBeside(
+        redepreciationFirst,
+        [&](HisConnection &second) {
+            return f.redepreciate(second, record, QStringLiteral("12000"), QStringLiteral("0"),
+                                  QStringLiteral("0"), QStringLiteral("12000"));
+        },
+        shown);
+    QVERIFY2(race.failures.isEmpty(), qPrintable(race.failures.join(QLatin1Char('\n'))));
+    QCOMPARE(race.answer, QString());
+    QCOMPARE(int(race.closing.result),
+             int(redepreciationFirst ? FundRules::ClosingOutcome::Result::FiguresChanged
+                                     : FundRules::ClosingOutcome::Result::Closed));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJJZ00")), redepreciationFirst ? 0 : 1);
     // February's row of the record: gone with 重新折旧, kept by the closing before it
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ where DAXXID = :ID and TQNF00 = 2024 and "

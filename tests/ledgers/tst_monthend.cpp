@@ -13,8 +13,6 @@
 #include "StockDocRules.h"
 #include "SysUserParams.h"
 #include "UnitZIZI_XGJJ00_RBB000.h"
-#include "ValueChangeRules.h"
-#include "MaintenanceProc.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -505,19 +503,9 @@ void TestMonthEnd::closingAfterAnotherWorkstationChangedTheMonth()
     QCOMPARE(f.cellText(0, "YZ0000"), QStringLiteral("16,000.00")); // its own and half the shared one
     {
         auto second = f.openSecond();
-        ValueChangeRules::ValueChange change;
-        change.record = f.wardRecord;
-        change.kind = f.value(QStringLiteral("select min(MC0000) from VW_SB_ZDLBZD")).toString().trimmed();
-        change.life = QStringLiteral("6");
-        change.value = QStringLiteral("12000");
-        change.monthlyRate = 1.39;
-        change.reason = QStringLiteral("调整");
-        change.fiscal = QStringLiteral("3000");
-        change.science = QStringLiteral("2000");
-        change.other = QStringLiteral("7000");
-        StoredProc redepreciation(second.get(), QStringLiteral("SP_SB_DAXX00_YZBDDZ"));
-        ValueChangeRules::setValueChangeParams(redepreciation, change, true);
-        QCOMPARE(ExecMaintenanceProc(redepreciation).userMessage, QString());
+        QCOMPARE(f.redepreciate(*second, f.wardRecord, QStringLiteral("12000"), QStringLiteral("3000"),
+                                QStringLiteral("2000"), QStringLiteral("7000")),
+                 QString());
         second->commit();
     }
     f.yes(); // 每月只进行一次月结 ...

@@ -39,6 +39,22 @@ void fill(TfrmChangePasswd &form, const QString &old, const QString &fresh, cons
     form.edtAgainPasswd->setText(again);
 }
 
+// How many days a login password holds (DLXTMMXQ), as the site sets it.
+void setPasswordValidity(LoginSite &site, const QString &days)
+{
+    site.exec(QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ',:V,'999')"),
+              {{"V", days}});
+}
+
+// The new password typed into the field that has the keyboard, Enter, then typed again and Enter.
+void typeNewPasswordTwice(const QString &password)
+{
+    for (int time = 0; time < 2; ++time) {
+        WindowDriver::type(password);
+        WindowDriver::enter();
+    }
+}
+
 QString storedHash(LoginSite &site, const QString &column)
 {
     return site.value(QStringLiteral("select %1 from BM_YGBM00 where YGBH00=1001").arg(column)).toString();
@@ -204,10 +220,7 @@ private slots:
             WindowDriver d(&form);
             d.typeInto("edtOldPasswd", QStringLiteral("demo"));
             WindowDriver::enter();
-            WindowDriver::type(fresh);
-            WindowDriver::enter();
-            WindowDriver::type(fresh);
-            WindowDriver::enter();
+            typeNewPasswordTwice(fresh);
             QCOMPARE(d.focusedName(), QStringLiteral("btnYes"));
             script.answer(QMessageBox::Ok);
             WindowDriver::key(Qt::Key_Space);
@@ -256,8 +269,7 @@ private slots:
     void theForcedChangeIsTyped()
     {
         LoginSite site;
-        site.exec(
-            QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ','90','999')"));
+        setPasswordValidity(site, QStringLiteral("90"));
         asDemo(site);
         MessageDialogs::Script script;
         MessageDialogs::setFirstMoment(60 * 60 * 1000); // every key comes in the dialog's first moment
@@ -408,9 +420,7 @@ private slots:
         QFETCH(QString, value);
         LoginSite site;
         if (!value.isEmpty())
-            site.exec(
-                QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ',:V,'999')"),
-                {{"V", value}});
+            setPasswordValidity(site, value);
         asDemo(site);
         MessageDialogs::Script script; // a dialog would fail the test
         QVERIFY(CheckPasswordExpiry());
@@ -430,8 +440,7 @@ private slots:
         QFETCH(int, daysAgo);
         QFETCH(bool, asked);
         LoginSite site;
-        site.exec(
-            QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ','30','999')"));
+        setPasswordValidity(site, QStringLiteral("30"));
         asDemo(site);
         // Days are counted on the server's clock, not the workstation's.
         OracleFunctions::setServerClockOffsetMs(qint64(3) * 24 * 3600 * 1000);
@@ -472,8 +481,7 @@ private slots:
     void theForcedChangeTakesOnlyWhatTheLoginTakes()
     {
         LoginSite site;
-        site.exec(
-            QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ','90','999')"));
+        setPasswordValidity(site, QStringLiteral("90"));
         asDemo(site);
         MessageDialogs::Script script;
         MessageDialogs::setFirstMoment(60 * 60 * 1000); // every key comes in the dialog's first moment
@@ -481,10 +489,7 @@ private slots:
             auto &form = static_cast<TFrmConfirmpasswd &>(dialog);
             WindowDriver d(&dialog);
             WAIT_COMPARE(d.focusedName(), QStringLiteral("edtNewPasswd"));
-            WindowDriver::type(QStringLiteral("a'b"));
-            WindowDriver::enter();
-            WindowDriver::type(QStringLiteral("a'b"));
-            WindowDriver::enter();
+            typeNewPasswordTwice(QStringLiteral("a'b"));
             script.answer(QMessageBox::Ok);
             WindowDriver::key(Qt::Key_Space);
             QCOMPARE(script.messages().value(0).text, QStringLiteral("新密码不能含有“'”，修改失败！"));
@@ -493,10 +498,7 @@ private slots:
                      HashUserPassword(1001, QStringLiteral("demo")));
             QVERIFY(storedHash(site, QStringLiteral("MMQRRQ")).isEmpty());
             QCOMPARE(d.focusedName(), QStringLiteral("edtNewPasswd"));
-            WindowDriver::type(QStringLiteral("a-b"));
-            WindowDriver::enter();
-            WindowDriver::type(QStringLiteral("a-b"));
-            WindowDriver::enter();
+            typeNewPasswordTwice(QStringLiteral("a-b"));
             script.answer(QMessageBox::Ok); // "密码修改成功！"
             WindowDriver::key(Qt::Key_Space);
         });
@@ -533,8 +535,7 @@ private slots:
     void leavingTheForcedChangeEndsTheStart()
     {
         LoginSite site;
-        site.exec(
-            QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ','90','999')"));
+        setPasswordValidity(site, QStringLiteral("90"));
         asDemo(site);
         MessageDialogs::Script script;
         script.handleDialog([&script](QDialog &dialog) {
@@ -581,8 +582,7 @@ private slots:
     void aValidityThatIsNoNumberFailsTheStart()
     {
         LoginSite site;
-        site.exec(
-            QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ','thirty','999')"));
+        setPasswordValidity(site, QStringLiteral("thirty"));
         asDemo(site);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, CheckPasswordExpiry());
     }

@@ -2,15 +2,11 @@
 // its accessory lines and departments, the old one retired; refusals, two workstations), the value
 // rules and checks as tables, and the window's road from the pick to a changed card.
 #include "../AssetFixture.h"
+#include "AssetMainWindow.h"
 #include "WindowDriver.h"
 #include "WindowMnemonics.h"
 
 #include "AssetRecordRules.h"
-#include "AssetWindows.h"
-#include "DemoPasswords.h"
-#include "HisDb.h"
-#include "ShellServices.h"
-#include "UnitMain.h"
 #include "CardChangeRules.h"
 #include "DataGrid.h"
 #include "InputEditBDE.h"
@@ -652,15 +648,8 @@ void TestCardChange::theMenuRoadTypedAheadReachesTheOldCard()
         QSKIP("keys are typed ahead of a window only through the window system");
     QFETCH(bool, pointerOnTheWindow);
     Fixture f;
-    HisDb::insertLoginDemoRows(f.db(), demoPasswordForms());
-    f.commit();
-    loginAs(1001, kStore, QStringLiteral("演示管理员"));
-    readSystemParams();
-    ShellServices.RegisterWindowClasses = [](WindowRegistry &registry) { RegisterAssetWindows(registry); };
-    const auto unregister = qScopeGuard([] { ShellServices.RegisterWindowClasses = {}; });
-    auto main = std::make_unique<TfrmMain>();
-    main->resize(1000, 700);
-    main->show();
+    AssetMainWindow shell(f, QSize(1000, 700));
+    const auto &main = shell.main;
     WindowDriver d(main.get());
     d.focus(main.get());
     const QPoint corner = QCursor::pos();

@@ -3,13 +3,9 @@
 // record, a manufacturer that cannot be added), the split dialog's row limit, the custodian
 // change by storage location, and the road from the creation to the asset information query.
 #include "../AssetFixture.h"
+#include "AssetMainWindow.h"
 #include "AssetRecordRules.h"
-#include "AssetWindows.h"
-#include "DemoPasswords.h"
-#include "HisDb.h"
 #include "MasterDataSupport.h"
-#include "ShellServices.h"
-#include "UnitMain.h"
 #include "DataGrid.h"
 #include "DirectCreationRules.h"
 #include "InputEditBDE.h"
@@ -715,13 +711,8 @@ void TestRegistrationWindows::conditionDialogLetterSharedWithCancel()
 void TestRegistrationWindows::openedFromTheMenusAndTheCatalogue()
 {
     AssetFixture f;
-    HisDb::insertLoginDemoRows(f.db(), demoPasswordForms());
-    f.commit();
-    loginAs(1001, kStore, QStringLiteral("演示管理员"));
-    readSystemParams();
-    ShellServices.RegisterWindowClasses = [](WindowRegistry &registry) { RegisterAssetWindows(registry); };
-    auto main = std::make_unique<TfrmMain>();
-    main->show();
+    AssetMainWindow shell(f);
+    const auto &main = shell.main;
     // 直接建档处理: the creation window, modal
     Boxes boxes;
     QString shownClass;
@@ -747,8 +738,6 @@ void TestRegistrationWindows::openedFromTheMenusAndTheCatalogue()
     QVERIFY(!creation->isModal());
     QCOMPARE(creation->edSBMC00->text(), QStringLiteral("心电监护仪"));
     QVERIFY(creation->edDAH000->text().startsWith(QStringLiteral("02010001")));
-    main.reset();
-    ShellServices.RegisterWindowClasses = {};
 }
 
 // 直接建档处理 from the main window by its menu's letter and Enter, and the asset code typed at once
@@ -759,14 +748,8 @@ void TestRegistrationWindows::theMenuRoadTypedAheadReachesTheAssetCode()
     if (!WindowSystemKeys::available())
         QSKIP("keys are typed ahead of a window only through the window system");
     AssetFixture f;
-    HisDb::insertLoginDemoRows(f.db(), demoPasswordForms());
-    f.commit();
-    loginAs(1001, kStore, QStringLiteral("演示管理员"));
-    readSystemParams();
-    ShellServices.RegisterWindowClasses = [](WindowRegistry &registry) { RegisterAssetWindows(registry); };
-    const auto unregister = qScopeGuard([] { ShellServices.RegisterWindowClasses = {}; });
-    auto main = std::make_unique<TfrmMain>();
-    main->show();
+    AssetMainWindow shell(f);
+    const auto &main = shell.main;
     WindowDriver d(main.get());
     d.focus(main.get());
     Boxes boxes;
