@@ -72,6 +72,15 @@ if(OSTREL_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# Every test program links the whole of our libraries with their debug information: written as it
+# stands the build folder took more than 6 GB, enough to fill a nearly full disk halfway through a
+# link (the linker then dies of a bus error). Compressed, the programs take less than half as much;
+# gdb reads the compressed sections as they are.
+check_linker_flag(CXX -Wl,--compress-debug-sections=zlib OSTREL_HAVE_COMPRESSED_DEBUG)
+if(OSTREL_HAVE_COMPRESSED_DEBUG)
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
+
 # --- moc ----------------------------------------------------------------------------------------
 
 # moc reads every header that a scanned file includes, to learn its macros, and CMake hands it the
