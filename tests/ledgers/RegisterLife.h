@@ -311,8 +311,8 @@ public:
         Attachment,
     };
     // What comes between a posting and its cancel: nothing, or the next month with the posting's
-    // month depreciated, or closed.
-    enum class Between { Nothing, Depreciation, MonthEnd };
+    // month depreciated, or closed, or the using departments of the posting's asset given anew.
+    enum class Between { Nothing, Depreciation, MonthEnd, SharesGivenAnew };
 
     // The property of cancels. On the life as it stands, its months before the present one
     // depreciated: a posting or event of the kind on a record the step picks, what comes between,
@@ -353,13 +353,22 @@ public:
                 return std::nullopt;
         }
         later();
-        if (between != Between::Nothing)
+        const bool nextMonthBetween = between == Between::Depreciation || between == Between::MonthEnd;
+        if (nextMonthBetween)
             logged(nextMonth());
         if (between == Between::Depreciation)
             logged(depreciation());
         if (between == Between::MonthEnd)
             logged(monthEnd());
-        const QString monthsFrom = between == Between::Nothing ? QString() : month;
+        if (between == Between::SharesGivenAnew) {
+            const qint64 record = event ? event->record : m_postings.back().records.front();
+            logged(
+                split(rows(QStringLiteral("select DAXXID, DAH000, SSBM00 from SB_DA0000 where DAXXID = :ID"),
+                           {{QStringLiteral("ID"), record}})
+                          .front(),
+                      true));
+        }
+        const QString monthsFrom = nextMonthBetween ? month : QString();
         if (event)
             logged(deleteLifeEvent(*event, &violations, monthsFrom));
         else
@@ -1427,6 +1436,13 @@ private:
         const QVariantList card = anyRow(inUseCards());
         if (card.isEmpty())
             return QString();
+        return split(card, false);
+    }
+    // The using departments of the asset in use (DAXXID, DAH000, SSBM00) given anew: its department
+    // and another one, in the record window's list, or with `listAlone` by the list's own 确定,
+    // apart from a save of the record.
+    QString split(const QVariantList &card, bool listAlone)
+    {
         touch(card.at(0));
         int other = department();
         while (other == card.at(2).toInt())
@@ -1435,7 +1451,8 @@ private:
         const QString second = QString::number(100 - first.toInt());
         const QList<DepartmentListRules::Row> list{{card.at(2).toString(), QStringLiteral("主"), first},
                                                    {QString::number(other), QStringLiteral("次"), second}};
-        const AssetEditRules::SaveOutcome outcome = saveWithList(card.at(0), list);
+        const AssetEditRules::SaveOutcome outcome =
+            listAlone ? saveListAlone(card.at(0), list) : saveWithList(card.at(0), list);
         if (!outcome.saved)
             return QStringLiteral("split of %1 refused: %2").arg(card.at(1).toString(), outcome.message);
         return QStringLiteral("split of %1: %2 %3 %, %4 %5 %")
@@ -1929,6 +1946,29 @@ private:
         AssetEditRules::SaveRequest request = recordWindowSave(record, department);
         request.departmentList = list;
         return AssetEditRules::save(request);
+    }
+
+    // The list registered by its window's 确定 (a unit of work of its own), with the record's in-use
+    // date and value.
+    AssetEditRules::SaveOutcome saveListAlone(const QVariant &record,
+                                              const QList<DepartmentListRules::Row> &list)
+    {
+        const QVariantList card =
+            rows(QStringLiteral("select QYRQ00, YZ0000 from SB_DA0000 where DAXXID = :ID"),
+                 {{QStringLiteral("ID"), record}})
+                .front();
+        try {
+            const MaintenanceOutcome outcome = UnitOfWork::run([&](UnitOfWork &unit) {
+                MaintenanceOutcome answer = DepartmentListRules::registerList(
+                    record.toLongLong(), Field::valueText(card.at(0)), list, Money::toCents(card.at(1)));
+                if (!answer.accepted)
+                    unit.rollback();
+                return answer;
+            });
+            return {outcome.accepted, outcome.userMessage, outcome.systemMessage};
+        } catch (const DbError &e) {
+            return {false, e.message(), e.sql()};
+        }
     }
 
     // What the record window saves of a record left as loaded but for its using department: the

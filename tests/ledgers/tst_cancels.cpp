@@ -1,7 +1,8 @@
 // A cancel puts back what its posting changed: every posting and life event that has a cancel,
 // posted on a record of a seeded random life and cancelled, right away or in the next month after
-// its month's depreciation or its month-end, leaves the register as before the posting, or is
-// refused with a reason and leaves everything as it was (RegisterLife::postAndCancel).
+// its month's depreciation or its month-end (a transfer also after its asset's shares were given
+// anew), leaves the register as before the posting, or is refused with a reason and leaves
+// everything as it was (RegisterLife::postAndCancel).
 #include "RegisterLife.h"
 
 #include <QtTest>
@@ -48,6 +49,10 @@ void TestCancels::cancelPutsBackWhatItsPostingChanged_data()
     for (const auto &[kind, kindName] : kinds)
         for (const auto &[between, betweenName] : betweens)
             QTest::addRow("%s, %s", kindName, betweenName) << kind << between << ++seed;
+    // a transfer's cancel gave back the rows its posting had ended beside those the list had
+    // registered since
+    QTest::newRow("transfer of a shared asset, after its shares were given anew")
+        << Cancellable::SharedTransfer << Between::SharesGivenAnew << 1u;
 }
 
 void TestCancels::cancelPutsBackWhatItsPostingChanged()

@@ -291,6 +291,12 @@ void TestRegisterLife::fixedCases_data()
     // after the month's end took it to
     QTest::newRow("issue after a month's end, before its run")
         << QList<Step>{Step::Receipt, Step::NextMonth, Step::NextMonth, Step::LateRun} << 1u;
+    // a transfer of one share could be cancelled after the shares were given anew: the rows it had
+    // ended came back beside the new ones, the out department's among them twice
+    QTest::newRow("cancelled share transfer after the shares were given anew")
+        << QList<Step>{Step::Receipt,       Step::Issue,           Step::DepartmentSplit,
+                       Step::ShareTransfer, Step::DepartmentSplit, Step::CancelAny}
+        << 21u;
 }
 
 void TestRegisterLife::fixedCases()

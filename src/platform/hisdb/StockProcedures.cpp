@@ -1262,35 +1262,6 @@ QVariant shiftedShare(const char *column, const QVariant &value, const QVariant 
     return Money::fromCents(Money::toCents(value) + sign * Money::toCents(by));
 }
 
-// Adds (sign 1) or takes back (sign -1) the shares of the row `by` on the active row SYKSID.
-void shiftShares(HisConnection &db, const QVariant &target, const Row &by, int sign)
-{
-    const auto rows = selectRows(
-        db,
-        QStringLiteral("SELECT SYBFB0, FTJE00, FTCZZJ, FTKJXM, FTQTZJ FROM SB_SYKS00 WHERE SYKSID = :SYKSID"),
-        {{QStringLiteral("SYKSID"), target}});
-    if (rows.empty())
-        throw DbError(QStringLiteral("使用科室记录%1不存在！").arg(target.toString()));
-    QVariantHash params{{QStringLiteral("SYKSID"), target}};
-    for (const char *column : kShareColumns)
-        params.insert(QLatin1String(column), shiftedShare(column, rows.front().value(QLatin1String(column)),
-                                                          by.value(QLatin1String(column)), sign));
-    db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYBFB0 = :SYBFB0, FTJE00 = :FTJE00, FTCZZJ = :FTCZZJ, "
-                           "FTKJXM = :FTKJXM, FTQTZJ = :FTQTZJ WHERE SYKSID = :SYKSID"),
-            params);
-}
-
-// The active using-department rows of the record (DAXXID) for the department bound as :column.
-std::vector<Row> activeShares(HisConnection &db, const QVariantHash &params, const QString &column)
-{
-    return selectRows(
-        db,
-        QStringLiteral("SELECT SYKSID, SYBFB0, FTJE00, FTCZZJ, FTKJXM, FTQTZJ FROM SB_SYKS00 "
-                       "WHERE DAXXID = :DAXXID AND BMBH00 = :%1 AND SYZT00 = 'Y' ORDER BY SYKSID")
-            .arg(column),
-        params);
-}
-
 // The department count of a transfer's records: their using departments in force.
 void countUsingDepartments(HisConnection &db, const QString &number)
 {
@@ -1420,48 +1391,83 @@ void passSharesToInDepartments(HisConnection &db, const QString &number, const s
     }
 }
 
-// Undoes passSharesToInDepartments: each row the posting ended is in force again, as if it had never
-// ended, and its share leaves the in department's row the posting made (its newest), which goes
-// once nothing is left of it. Refused when the in department no longer holds that share (its use
-// was registered anew since).
-void takeShareBack(HisConnection &db, const QString &number, const QVariantHash &params, const QString &card)
+// What a transfer's posting did to the using departments of one asset (passSharesToInDepartments):
+// the rows it ended, by its mark, and the one row it made for the in department with their shares.
+struct PassedShare
 {
-    const QString changed = QStringLiteral("卡片号%1已调拨、报废或变动，不能取消审核！").arg(card);
-    const auto ended = selectRows(
+    std::vector<Row> ended;
+    QVariant made; // SYKSID; none when the posting ended no row
+};
+
+// The share the posting of `document` passed for the asset of its row `transfer` (DAXXID, XKSBH0,
+// DBSPRQ, DBSPSJ, DAH000), while its cancel can still give back exactly what the posting found: the
+// row it made is the asset's newest, in force at the in department from the posting, with the shares
+// of the rows it ended. Refused when the use was registered anew since (the list given again): its
+// rows would stand beside those given back, or take the place of the one the posting made.
+PassedShare passedShare(HisConnection &db, const QString &document, const Row &transfer)
+{
+    PassedShare passed;
+    const QVariantHash asset{{QStringLiteral("DAXXID"), transfer.value(QStringLiteral("DAXXID"))}};
+    passed.ended =
+        selectRows(db,
+                   QStringLiteral("SELECT SYKSID, SYBFB0, FTJE00 FROM SB_SYKS00 WHERE DAXXID = :DAXXID AND "
+                                  "TYDH00 = :TYDH00 AND SYZT00 = 'N' ORDER BY SYKSID"),
+                   {{QStringLiteral("DAXXID"), asset.value(QStringLiteral("DAXXID"))},
+                    {QStringLiteral("TYDH00"), HisDbInternal::transferEndedBy(document)}});
+    if (passed.ended.empty())
+        return passed;
+    qint64 percentUnits = 0;
+    qint64 cents = 0;
+    for (const Row &row : passed.ended) {
+        percentUnits += Money::toFixed(number(row, "SYBFB0"), 4);
+        cents += Money::toCents(row.value(QStringLiteral("FTJE00")));
+    }
+    const auto newest = selectRows(
         db,
-        QStringLiteral("SELECT SYKSID, SYBFB0, FTJE00, FTCZZJ, FTKJXM, FTQTZJ FROM SB_SYKS00 WHERE "
-                       "DAXXID = :DAXXID AND TYDH00 = :TYDH00 AND SYZT00 = 'N' ORDER BY SYKSID"),
-        {{QStringLiteral("DAXXID"), params.value(QStringLiteral("DAXXID"))},
-         {QStringLiteral("TYDH00"), HisDbInternal::transferEndedBy(number)}});
-    for (const Row &row : ended) {
-        const auto in = activeShares(db, params, QStringLiteral("XKSBH0"));
-        if (in.empty() ||
-            in.back().value(QStringLiteral("SYBFB0")).toDouble() <
-                row.value(QStringLiteral("SYBFB0")).toDouble() ||
-            Money::toCents(in.back().value(QStringLiteral("FTJE00"))) <
-                Money::toCents(row.value(QStringLiteral("FTJE00"))))
-            throw DbError(changed);
-        const QVariant target = in.back().value(QStringLiteral("SYKSID"));
-        shiftShares(db, target, row, -1);
-        db.exec(QStringLiteral("DELETE FROM SB_SYKS00 WHERE SYKSID = :SYKSID AND SYBFB0 <= 0"),
-                {{QStringLiteral("SYKSID"), target}});
+        QStringLiteral("SELECT SYKSID, BMBH00, SYZT00, SYBFB0, FTJE00, DJRQ00, DJSJ00 FROM SB_SYKS00 "
+                       "WHERE SYKSID = (SELECT MAX(SYKSID) FROM SB_SYKS00 WHERE DAXXID = :DAXXID)"),
+        asset);
+    const bool madeByPosting = !newest.empty() && text(newest.front(), "SYZT00") == QLatin1String("Y") &&
+                               newest.front().value(QStringLiteral("BMBH00")).toLongLong() ==
+                                   transfer.value(QStringLiteral("XKSBH0")).toLongLong() &&
+                               text(newest.front(), "DJRQ00") == text(transfer, "DBSPRQ") &&
+                               text(newest.front(), "DJSJ00") == text(transfer, "DBSPSJ") &&
+                               Money::toFixed(number(newest.front(), "SYBFB0"), 4) == percentUnits &&
+                               Money::toCents(newest.front().value(QStringLiteral("FTJE00"))) == cents;
+    if (!madeByPosting)
+        throw DbError(QStringLiteral("卡片号%1的使用科室在调拨后已重新登记，不能取消审核！")
+                          .arg(text(transfer, "DAH000")));
+    passed.made = newest.front().value(QStringLiteral("SYKSID"));
+    return passed;
+}
+
+// Undoes passSharesToInDepartments for one asset: the row the posting made goes, and each row it
+// ended is in force again, as if it had never ended.
+void takeShareBack(HisConnection &db, const PassedShare &passed)
+{
+    if (passed.ended.empty())
+        return;
+    db.exec(QStringLiteral("DELETE FROM SB_SYKS00 WHERE SYKSID = :SYKSID"),
+            {{QStringLiteral("SYKSID"), passed.made}});
+    for (const Row &row : passed.ended)
         db.exec(
             QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDH00 = NULL, TYRQ00 = NULL, TYSJ00 = NULL "
                            "WHERE SYKSID = :SYKSID"),
             {{QStringLiteral("SYKSID"), row.value(QStringLiteral("SYKSID"))}});
-    }
 }
 
 // Cancels the posting of a transfer while every asset still stands where it took it, with no later
 // transfer or scrap row, no return to the store posted since (after which a new issue may bring it
-// back to the same department) and no value change since: back to the out department with its keeper, its
-// location before the posting and the using-department rows as they were, the transfer entered again.
+// back to the same department), no value change and no use registered anew since: back to the out
+// department with its keeper, its location before the posting and the using-department rows as they
+// were, the transfer entered again.
 void cancelTransfer(HisConnection &db, const QString &number)
 {
     const auto rows = selectRows(
         db,
         QStringLiteral(
-            "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.YBGR00, t.YCFDD0, t.DBDBZ0, d.DAH000, "
+            "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.YBGR00, t.YCFDD0, t.DBDBZ0, t.DBSPRQ, "
+            "t.DBSPSJ, d.DAH000, "
             "d.SSBM00, d.SFYX00, d.BFRQ00, (SELECT COUNT(*) FROM SB_DB0000 l WHERE l.DAXXID = t.DAXXID "
             "AND l.DBID00 > t.DBID00 AND l.DBDBZ0 = '2') + (SELECT COUNT(*) FROM SB_RCKMX0 m, SB_RCK000 h "
             "WHERE m.DAXXID = t.DAXXID AND h.RCKID0 = m.RCKID0 AND h.SHBZ00 = '2' AND h.DJLX00 = '4' "
@@ -1488,6 +1494,9 @@ void cancelTransfer(HisConnection &db, const QString &number)
             throw DbError(
                 QStringLiteral("卡片号%1已调拨、报废或变动，不能取消审核！").arg(text(row, "DAH000")));
     }
+    std::vector<PassedShare> shares;
+    for (const Row &row : rows)
+        shares.push_back(passedShare(db, number, row));
     // an out department made a store room since takes nothing back into use
     if (const QString storeRoom = HisDbInternal::storeRoomInUseRefusal(
             db, QStringLiteral("SELECT YKSBH0 FROM SB_DB0000 WHERE DBDH00 = :DBDH00"),
@@ -1502,10 +1511,10 @@ void cancelTransfer(HisConnection &db, const QString &number)
                 {{QStringLiteral("DBDH00"), number}});
     if (reopened != int(rows.size()))
         throw DbError(QStringLiteral("该调拨单不存在或未审核，不能取消审核！"));
-    for (const Row &row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row &row = rows.at(i);
         const QVariantHash params{{QStringLiteral("DAXXID"), row.value(QStringLiteral("DAXXID"))},
                                   {QStringLiteral("YKSBH0"), row.value(QStringLiteral("YKSBH0"))},
-                                  {QStringLiteral("XKSBH0"), row.value(QStringLiteral("XKSBH0"))},
                                   {QStringLiteral("YBGR00"), row.value(QStringLiteral("YBGR00"))},
                                   {QStringLiteral("CFDD00"), isNull(row, "YCFDD0")
                                                                  ? row.value(QStringLiteral("YKSBH0"))
@@ -1513,7 +1522,7 @@ void cancelTransfer(HisConnection &db, const QString &number)
         db.exec(QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :YKSBH0, CFDD00 = :CFDD00, BGR000 = :YBGR00 "
                                "WHERE DAXXID = :DAXXID"),
                 params);
-        takeShareBack(db, number, params, text(row, "DAH000"));
+        takeShareBack(db, shares.at(i));
     }
     countUsingDepartments(db, number);
 }
