@@ -1,21 +1,16 @@
-#include "AssetWindows.h"
+#include "AllWindows.h"
+#include "ApplicationState.h"
 #include "Ciphers.h"
 #include "HisApplication.h"
 #include "HisDb.h"
 #include "IniFile.h"
 #include "ServerService.h"
-#include "LedgerWindows.h"
-#include "MasterDataWindows.h"
 #include "PasswordRule.h"
-#include "PrintingWindows.h"
 #include "ReportFonts.h"
-#include "ApplicationState.h"
 #include "RunApplication.h"
 #include "ShellServices.h"
 #include "ShellWindows.h"
-#include "StockWindows.h"
 #include "Unit_Tpl_Preview.h"
-#include "WindowRegistry.h"
 #include "hisPrivate.h"
 
 #include <QCoreApplication>
@@ -29,18 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The working windows of the subsystems, registered for opening by name: each subsystem adds
-// its registration function here as its windows come.
-void registerWindowClasses(WindowRegistry &registry)
-{
-    RegisterShellWindows(registry);
-    RegisterPrintingWindows(registry);
-    RegisterStockWindows(registry);
-    RegisterMasterDataWindows(registry);
-    RegisterAssetWindows(registry);
-    RegisterLedgerWindows(registry);
-}
 
 // `ostrel --init-db DIR`: the demo database, its users and the workstation's files in DIR.
 // `ostrel --init-db SERVICE [--empty] [--schema-user NAME] [--bootstrap-user NAME]
@@ -264,7 +247,7 @@ int main(int argc, char *argv[])
     // The windows name Windows fonts (宋体 and the like), resolved as on the printed pages.
     ReportFonts::install();
     HisDb::install();
-    ShellServices.RegisterWindowClasses = registerWindowClasses;
+    ShellServices.RegisterWindowClasses = RegisterAllWindows;
     InstallShellServices(ShellServices);
     ShellServices.ShowTemplatePreview = [](int templateId) { ShowTemplatePreview(templateId); };
     RunApplication();

@@ -3,17 +3,12 @@
 // The site the censuses open the windows on: the demo database in a folder of its own, with its
 // users and skins, the demo's administrator logged in to the equipment office, and the main window
 // with every window class registered, shown and given the keyboard.
-#include "AssetWindows.h"
+#include "AllWindows.h"
 #include "DemoPasswords.h"
 #include "HisConnection.h"
 #include "HisDb.h"
-#include "LedgerWindows.h"
-#include "MasterDataWindows.h"
-#include "PrintingWindows.h"
 #include "Session.h"
 #include "ShellServices.h"
-#include "ShellWindows.h"
-#include "StockWindows.h"
 #include "UnitDB.h"
 #include "UnitMain.h"
 #include "WindowWait.h"
@@ -42,14 +37,7 @@ struct CensusSite
         loginAs(kDemoAdmin, kEquipmentOffice, QStringLiteral("演示管理员"));
         LoginState.ConfigFolder = dir.path() + QLatin1Char('/');
         readSystemParams();
-        ShellServices.RegisterWindowClasses = [](WindowRegistry &registry) {
-            RegisterShellWindows(registry);
-            RegisterPrintingWindows(registry);
-            RegisterStockWindows(registry);
-            RegisterMasterDataWindows(registry);
-            RegisterAssetWindows(registry);
-            RegisterLedgerWindows(registry);
-        };
+        ShellServices.RegisterWindowClasses = RegisterAllWindows;
         main = std::make_unique<TfrmMain>();
         main->resize(1280, 900);
         main->show();

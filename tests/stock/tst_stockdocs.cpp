@@ -677,7 +677,8 @@ void TestStockDocs::transferOfSharedAssetsMovesTheOutShareOnly()
         StockDoc::cancelPosting(Kind::Transfer, QStringLiteral("DB0001"), kKeeper);
         QFAIL("the cancel went through");
     } catch (const DbError &e) {
-        QCOMPARE(e.message(), QStringLiteral("卡片号%1已调拨、报废或变动，不能取消审核！").arg(cards[0]));
+        QCOMPARE(e.message(),
+                 QStringLiteral("卡片号%1的使用科室在调拨后已重新登记，不能取消审核！").arg(cards[0]));
     }
     QCOMPARE(f.useRows(false), changed);
     QCOMPARE(f.standing(), (QStringList{cards[0] + ":302:302", cards[1] + ":302:302"}));

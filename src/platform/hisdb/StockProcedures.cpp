@@ -1400,20 +1400,20 @@ struct PassedShare
 };
 
 // The share the posting of `document` passed for the asset of its row `transfer` (DAXXID, XKSBH0,
-// DBSPRQ, DBSPSJ, DAH000), while its cancel can still give back exactly what the posting found: the
-// row it made is the asset's newest, in force at the in department from the posting, with the shares
-// of the rows it ended. Refused when the use was registered anew since (the list given again): its
-// rows would stand beside those given back, or take the place of the one the posting made.
+// DAH000), while its cancel can still give back exactly what the posting found: the row it made is
+// the asset's newest, in force at the in department, registered at the moment the posting ended the
+// others, with the shares of the rows it ended. Refused when the use was registered anew since (the list
+// given again): its rows would stand beside those given back, or take the place of the one the posting made.
 PassedShare passedShare(HisConnection &db, const QString &document, const Row &transfer)
 {
     PassedShare passed;
     const QVariantHash asset{{QStringLiteral("DAXXID"), transfer.value(QStringLiteral("DAXXID"))}};
-    passed.ended =
-        selectRows(db,
-                   QStringLiteral("SELECT SYKSID, SYBFB0, FTJE00 FROM SB_SYKS00 WHERE DAXXID = :DAXXID AND "
-                                  "TYDH00 = :TYDH00 AND SYZT00 = 'N' ORDER BY SYKSID"),
-                   {{QStringLiteral("DAXXID"), asset.value(QStringLiteral("DAXXID"))},
-                    {QStringLiteral("TYDH00"), HisDbInternal::transferEndedBy(document)}});
+    passed.ended = selectRows(
+        db,
+        QStringLiteral("SELECT SYKSID, SYBFB0, FTJE00, TYRQ00, TYSJ00 FROM SB_SYKS00 WHERE DAXXID = "
+                       ":DAXXID AND TYDH00 = :TYDH00 AND SYZT00 = 'N' ORDER BY SYKSID"),
+        {{QStringLiteral("DAXXID"), asset.value(QStringLiteral("DAXXID"))},
+         {QStringLiteral("TYDH00"), HisDbInternal::transferEndedBy(document)}});
     if (passed.ended.empty())
         return passed;
     qint64 percentUnits = 0;
@@ -1430,8 +1430,8 @@ PassedShare passedShare(HisConnection &db, const QString &document, const Row &t
     const bool madeByPosting = !newest.empty() && text(newest.front(), "SYZT00") == QLatin1String("Y") &&
                                newest.front().value(QStringLiteral("BMBH00")).toLongLong() ==
                                    transfer.value(QStringLiteral("XKSBH0")).toLongLong() &&
-                               text(newest.front(), "DJRQ00") == text(transfer, "DBSPRQ") &&
-                               text(newest.front(), "DJSJ00") == text(transfer, "DBSPSJ") &&
+                               text(newest.front(), "DJRQ00") == text(passed.ended.front(), "TYRQ00") &&
+                               text(newest.front(), "DJSJ00") == text(passed.ended.front(), "TYSJ00") &&
                                Money::toFixed(number(newest.front(), "SYBFB0"), 4) == percentUnits &&
                                Money::toCents(newest.front().value(QStringLiteral("FTJE00"))) == cents;
     if (!madeByPosting)
@@ -1466,8 +1466,7 @@ void cancelTransfer(HisConnection &db, const QString &number)
     const auto rows = selectRows(
         db,
         QStringLiteral(
-            "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.YBGR00, t.YCFDD0, t.DBDBZ0, t.DBSPRQ, "
-            "t.DBSPSJ, d.DAH000, "
+            "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.YBGR00, t.YCFDD0, t.DBDBZ0, d.DAH000, "
             "d.SSBM00, d.SFYX00, d.BFRQ00, (SELECT COUNT(*) FROM SB_DB0000 l WHERE l.DAXXID = t.DAXXID "
             "AND l.DBID00 > t.DBID00 AND l.DBDBZ0 = '2') + (SELECT COUNT(*) FROM SB_RCKMX0 m, SB_RCK000 h "
             "WHERE m.DAXXID = t.DAXXID AND h.RCKID0 = m.RCKID0 AND h.SHBZ00 = '2' AND h.DJLX00 = '4' "
